@@ -1,0 +1,96 @@
+#include "engine/QCryptedFilenames.h"
+
+#include "engine/rm.h"
+#include "plat/files.h"
+#include "plat/log.h"
+#include "plat/paths.h"
+#include "plat/strings.h"
+#include "plat/zip.h"
+
+#include <unordered_map>
+
+namespace QCryptedFilenames {
+
+namespace {
+
+const TCryptedFilename* table = nullptr;
+int tableCount = 0;
+std::unordered_map<std::string, int> byLogicalPath;
+
+std::string LogicalKey(std::string_view logicalPath) {
+    return plat::UpperCase(plat::ReplaceAll(logicalPath, "/", "\\"));
+}
+
+std::string WithExtension(const std::string& path, const char* extension) {
+    return path.substr(0, path.size() >= 4 ? path.size() - 4 : 0) + extension;
+}
+
+// A picture is read under its ".png"/".bmp" name: rename the stored file for the read.
+// A file of that name left by an earlier run is used as it is.
+std::string MapPicture(const std::string& stored, const char* extension) {
+    const std::string renamed = WithExtension(stored, extension);
+    if (!plat::FileExists(renamed) && !plat::RenameNoReplace(stored, renamed))
+        return stored;   // read-only Res/, say: the reader takes the stored file by its content
+    rm::RenamedAssetFile = renamed;
+    return renamed;
+}
+
+// The dialog table is stored as a ZIP archive; its one member is unpacked beside it.
+std::string MapTable(const std::string& stored, const std::string& logicalKey) {
+    // An interrupted run of an older build may have left the archive under ".zip".
+    const std::string leftOver = WithExtension(stored, ".zip");
+    if (plat::FileExists(leftOver) && !plat::FileExists(stored)) plat::RenameNoReplace(leftOver, stored);
+
+    const std::string memberName = plat::FileNamePart(logicalKey);
+    std::string error;
+    auto bytes = plat::ReadZipMember(stored, memberName, &error);
+    if (!bytes) {
+        plat::Warning(stored + ": cannot unpack " + memberName + ": " + error);
+        return stored;
+    }
+    const std::string unpacked = rm::ResFolder + memberName;
+    if (!plat::WriteFileAtomic(unpacked, *bytes, &error)) return stored;   // read by content instead
+    rm::RenamedAssetFile = unpacked;
+    return unpacked;
+}
+
+} // namespace
+
+void UseCryptedFilenameTable(const TCryptedFilename* newTable, int count) {
+    table = newTable;
+    tableCount = newTable ? count : 0;
+    byLogicalPath.clear();
+    for (int i = 0; i < tableCount; ++i) byLogicalPath.emplace(table[i].LogicalPath, i);   // first pair wins
+}
+
+int CryptedFilenameCount() { return tableCount; }
+
+std::string StoredNameOf(std::string_view logicalPath) {
+    auto it = byLogicalPath.find(LogicalKey(logicalPath));
+    return it == byLogicalPath.end() ? std::string() : std::string(table[it->second].StoredName);
+}
+
+std::string MapFileName(std::string_view logicalPath) {
+    const std::string key = LogicalKey(logicalPath);
+    auto it = byLogicalPath.find(key);
+    if (it == byLogicalPath.end()) return plat::Resolve(rm::ProjectFolder + key);
+
+    const std::string stored = plat::Resolve(rm::ResFolder + table[it->second].StoredName);
+    if (plat::EndsWith(key, ".PNG")) return MapPicture(stored, ".png");
+    if (plat::EndsWith(key, ".BMP")) return MapPicture(stored, ".bmp");
+    if (plat::EndsWith(key, ".CSV")) return MapTable(stored, key);
+    return stored;
+}
+
+void RestoreFileName() {
+    const std::string& file = rm::RenamedAssetFile;
+    if (file.empty()) return;
+    if (plat::EndsWith(file, ".CSV")) {
+        plat::DeleteFileIfExists(file);
+        return;
+    }
+    const std::string stored = WithExtension(file, ".mvx");
+    if (!plat::FileExists(stored) && plat::FileExists(file)) plat::RenameNoReplace(file, stored);
+}
+
+} // namespace QCryptedFilenames

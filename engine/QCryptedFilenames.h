@@ -1,0 +1,26 @@
+// The asset file-name map: a logical asset path ("gfxmisc\loading.png") becomes the path of
+// the stored file in Res/ ("Res/000123.mvx"), or the project-folder path when the table does
+// not know it. Pictures are renamed to their ".png"/".bmp" form and the dialog table is
+// unpacked for the moment they are read; RestoreFileName undoes that.
+#pragma once
+#include <string>
+#include <string_view>
+
+struct TCryptedFilename {
+    const char* LogicalPath;   // upper case, "\" separators: "ANIMS\ANIM1\FRAME001.PNG"
+    const char* StoredName;    // "000001.mvx"
+};
+
+namespace QCryptedFilenames {
+
+// Installs the name table (the program installs the generated one; tests their own).
+void UseCryptedFilenameTable(const TCryptedFilename* table, int count);
+int CryptedFilenameCount();
+
+// The stored name of a logical path (any case), or "" when the table lacks it.
+std::string StoredNameOf(std::string_view logicalPath);
+
+std::string MapFileName(std::string_view logicalPath);
+void RestoreFileName();
+
+} // namespace QCryptedFilenames

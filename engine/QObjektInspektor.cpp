@@ -1,0 +1,3 @@
+#include "engine/QObjektInspektor.h"
+
+TQObjektInspektorForm QObjektInspektorForm;

@@ -1,0 +1,17 @@
+#include "engine/QScene.h"
+
+#include "engine/rm.h"
+
+namespace QScene {
+
+void CreateSceneDimensions() {
+    rm::RasterCellSize = 5;
+    rm::RasterColumns = 160;
+    rm::RasterRows = 120;
+    rm::WalkRaster.Allocate();
+    rm::DepthRaster.Allocate();
+    rm::ClickRaster.Allocate();
+    rm::LightRaster.Allocate();
+}
+
+} // namespace QScene

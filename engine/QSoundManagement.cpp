@@ -1,0 +1,3 @@
+#include "engine/QSoundManagement.h"
+
+TQSoundManagementForm QSoundManagementForm;

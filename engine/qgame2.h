@@ -1,0 +1,24 @@
+// The game runtime window: the action queue, the scene choice of the editor shell, the
+// loading sequence run from the idle handler, and (as the engine grows) the loop and the
+// input handlers that drive a running game.
+#pragma once
+#include "plat/listbox.h"
+
+class TQGame2Form {
+public:
+    plat::ListBox LBActionScripts;   // the action queue
+    plat::ComboBox CBScenes;         // scene choice of the editor shell
+    bool LineRunning = false;        // the head of the queue has been started
+
+    // Runs the pointer-move handling once at the pointer's current position.
+    void RefreshPointer();
+
+    // The loading sequence: one step per idle call, each more than 10 ms after the last.
+    void AppEventsIdleLoading();
+    // Runs the loading step LoadingStep and advances it.
+    void DoLoadingActions();
+    // Makes the game loop the idle handler.
+    void InitialiseGameLoop();
+};
+
+extern TQGame2Form QGame2Form;

@@ -1,0 +1,54 @@
+#include "engine/rm.h"
+
+#include "engine/qgame2.h"
+
+namespace rm {
+
+void CreateLMPs() {
+    TextureSlots.assign(TextureSlotCount, TQBMPs{});
+    ScratchPng = plat::Image{};
+    ScratchBitmap = plat::Image{};
+}
+
+void FreeLMPs() {
+    TextureSlots.clear();
+    TextureSlots.shrink_to_fit();
+    ScratchPng = plat::Image{};
+    ScratchBitmap = plat::Image{};
+}
+
+void CreateObjectWaypointLists() {
+    for (auto& o : SceneObjects) {
+        o.Waypoints.clear();
+        o.WaypointsGiven.clear();
+    }
+}
+
+void FreeObjectWaypointLists() { CreateObjectWaypointLists(); }
+
+void CreateScriptStateList() { ScriptStateList.clear(); }
+void FreeScriptStateList() { ScriptStateList.clear(); }
+
+void ResetGameFlags() {
+    GameFlags.fill(false);
+    GameFlags[54] = true;
+}
+
+void UpdateHaltState() {
+    if (SceneChangeHalt == 2 || ScriptHalt == 2)
+        EffectiveHalt = 2;
+    else if (SceneChangeHalt == 1 || ScriptHalt == 1)
+        EffectiveHalt = 1;
+    else
+        EffectiveHalt = 0;
+    // The cursor and the mouse-over text follow the new state at once.
+    QGame2Form.RefreshPointer();
+}
+
+void LogScriptLine(const std::string& line) {
+    if (line.size() <= 5 || line.compare(0, 6, "SCRIPT") != 0) return;
+    if (!ScriptStateList.empty() && ScriptStateList.back() == line) return;
+    ScriptStateList.push_back(line);
+}
+
+} // namespace rm

@@ -1,0 +1,26 @@
+// Whole-file reads and safe writes. Writes go to a temporary file beside the target and
+// are renamed into place, so an interrupted write never leaves a half-written file.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace plat {
+
+bool FileExists(const std::string& path);      // a regular file
+bool FolderExists(const std::string& path);
+
+// The file's bytes, or nothing (with the reason in *error when given).
+std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error = nullptr);
+
+// Writes through "<path>.tmp<pid>" and rename. False (and *error) when it failed; the old file stays.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// Renames from to to, but never replaces an existing to. False when to exists or the rename failed.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Deletes a file; a missing file is no error. False only when an existing file stayed.
+bool DeleteFileIfExists(const std::string& path);
+
+bool CreateFolders(const std::string& path);   // like mkdir -p
+
+} // namespace plat
