@@ -55,8 +55,8 @@ public:
 
 private:
     struct SectionIndex {
-        std::size_t Header = 0, End = 0;                    // header line, line after the section
-        std::unordered_map<std::string, std::size_t> Keys;  // first line of each key, by upper-cased key
+        std::size_t Header = 0, End = 0;                     // header line, line after the section
+        std::unordered_map<std::string, std::size_t> Keys;   // first line of each key, by upper-cased key
     };
 
     void Reindex();
@@ -66,7 +66,7 @@ private:
     bool loaded_ = false;
     bool unreadable_ = false;   // the file exists but could not be read: never overwrite it
     std::vector<std::string> lines_;
-    std::unordered_map<std::string, SectionIndex> sections_;   // first section of each name, by upper-cased name
+    std::unordered_map<std::string, SectionIndex> sections_;   // first section of each name, upper-cased
 };
 
 // One-shot forms of the profile functions: each opens the file anew.

@@ -1,0 +1,111 @@
+// Whole-file reads and writes that never leave a half-written file behind: saves and
+// settings are written beside the target and renamed over it in one step.
+#include "plat/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
+
+void SetError(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+}
+
+bool IsType(const std::string& path, mode_t type) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+bool FileExists(const std::string& path) {
+    return IsType(path, S_IFREG);
+}
+bool FolderExists(const std::string& path) {
+    return IsType(path, S_IFDIR);
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, ErrnoText());
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            SetError(error, ErrnoText());
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
+    std::string temp = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        SetError(error, "cannot create " + temp + ": " + ErrnoText());
+        return false;
+    }
+    // fsync before the rename: after a crash the name points at either the old or the
+    // complete new content.
+    std::string reason;
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) reason = "cannot write " + temp + ": " + ErrnoText();
+    if (::close(fd) != 0 && reason.empty()) reason = "cannot write " + temp + ": " + ErrnoText();
+    if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
+        reason = "cannot rename " + temp + ": " + ErrnoText();
+    if (reason.empty()) return true;
+    ::unlink(temp.c_str());
+    SetError(error, reason);
+    return false;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // The file system cannot rename without replacing; a hard link fails on an existing
+    // name just the same.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+bool DeleteFileIfExists(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool CreateFolders(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return FolderExists(path);
+}
+
+} // namespace plat

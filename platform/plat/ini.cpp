@@ -1,0 +1,116 @@
+// The profile functions. The file is kept as its lines (each read through ParseIniLine, like
+// the table compiler does), so a write changes one line and leaves comments, blank lines and
+// unknown keys as they were; an index of the first section and key of each name keeps reads cheap.
+#include "plat/ini.h"
+
+#include "plat/files.h"
+#include "plat/log.h"
+#include "plat/strings.h"
+#include "plat/textfile.h"
+
+namespace plat {
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {
+    std::string error;
+    if (auto bytes = ReadFileBytes(path_, &error)) {
+        SetText(*bytes);
+        loaded_ = true;
+    } else if (FileExists(path_) || FolderExists(path_)) {
+        unreadable_ = true;
+        Warning("cannot read " + path_ + ": " + error);
+    }
+}
+
+void IniFile::SetText(std::string_view text) {
+    lines_ = SplitLines(text);
+    Reindex();
+}
+
+void IniFile::Reindex() {
+    sections_.clear();
+    SectionIndex* current = nullptr;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        IniLine parsed = ParseIniLine(lines_[i]);
+        if (parsed.LineKind == IniLine::Section) {
+            if (current) current->End = i;
+            auto [it, added] = sections_.try_emplace(UpperCase(parsed.Name));
+            current = added ? &it->second : nullptr; // a repeated section is not seen
+            if (current) current->Header = i;
+        } else if (parsed.LineKind == IniLine::Entry && current) {
+            current->Keys.try_emplace(UpperCase(parsed.Key), i);
+        }
+    }
+    if (current) current->End = lines_.size();
+}
+
+std::optional<std::string> IniFile::Read(std::string_view section, std::string_view key) const {
+    auto sec = sections_.find(UpperCase(section));
+    if (sec == sections_.end()) return std::nullopt;
+    auto line = sec->second.Keys.find(UpperCase(key));
+    if (line == sec->second.Keys.end()) return std::nullopt;
+    return ParseIniLine(lines_[line->second]).Value;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+    auto value = Read(section, key);
+    return value ? *value : std::string(fallback);
+}
+
+bool IniFile::SectionExists(std::string_view section) const {
+    return sections_.contains(UpperCase(section));
+}
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    std::string pair = std::string(key) + "=" + std::string(value);
+    auto sec = sections_.find(UpperCase(section));
+    if (sec == sections_.end()) {
+        if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
+        lines_.push_back("[" + std::string(section) + "]");
+        lines_.push_back(std::move(pair));
+    } else if (auto line = sec->second.Keys.find(UpperCase(key)); line != sec->second.Keys.end()) {
+        std::string& text = lines_[line->second];
+        text = ParseIniLine(text).Key + "=" + std::string(value);
+    } else {
+        // After the section's last non-blank line, so the blank line before the next section stays.
+        std::size_t at = sec->second.End;
+        while (at > sec->second.Header + 1 && Trim(lines_[at - 1]).empty())
+            --at;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(pair));
+    }
+    Reindex();
+    return Save();
+}
+
+std::string IniFile::Text() const {
+    std::string text;
+    for (const auto& line : lines_) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool IniFile::Save() {
+    if (path_.empty()) return true;
+    if (unreadable_) {
+        Warning("not writing " + path_ + ": the file exists but could not be read");
+        return false;
+    }
+    std::string error;
+    if (WriteFileAtomic(path_, Text(), &error)) return true;
+    Warning("cannot write " + path_ + ": " + error);
+    return false;
+}
+
+std::string ReadProfileString(const std::string& file, std::string_view section, std::string_view key,
+                              std::string_view fallback) {
+    return IniFile(file).ReadString(section, key, fallback);
+}
+
+bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    return IniFile(file).WriteString(section, key, value);
+}
+
+} // namespace plat

@@ -1,0 +1,37 @@
+// Line lists as the engine's tables and logs use them. Files may come from any editor, so
+// reads take every line-end style; writes use CR LF like the files the game ships with.
+#include "plat/textfile.h"
+
+#include "plat/files.h"
+
+namespace plat {
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::optional<std::vector<std::string>> ReadLines(const std::string& path, std::string* error) {
+    auto bytes = ReadFileBytes(path, error);
+    if (!bytes) return std::nullopt;
+    return SplitLines(*bytes);
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return WriteFileAtomic(path, text, error);
+}
+
+} // namespace plat

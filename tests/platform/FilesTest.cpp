@@ -1,0 +1,116 @@
+// File operations the save system relies on, and the path resolver that lets the engine's
+// "\" paths in any case find the files on a case-sensitive file system.
+#include "plat/files.h"
+#include "plat/log.h"
+#include "plat/paths.h"
+
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using testsupport::TempDir;
+
+namespace {
+
+TEST(Files, WriteFileAtomicReplacesAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    std::string path = dir.Write("save.svx", "old");
+    ASSERT_TRUE(plat::WriteFileAtomic(path, "new content"));
+    EXPECT_EQ(plat::ReadFileBytes(path), "new content");
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator{}),
+        1);
+
+    std::string error;
+    EXPECT_FALSE(plat::WriteFileAtomic(dir.Str() + "no/such/folder/x", "x", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Files, RenameNoReplaceNeverOverwrites) {
+    TempDir dir;
+    std::string a = dir.Write("a", "A"), b = dir.Write("b", "B");
+    EXPECT_FALSE(plat::RenameNoReplace(a, b));
+    EXPECT_EQ(dir.Read("a"), "A");
+    EXPECT_EQ(dir.Read("b"), "B");
+
+    EXPECT_TRUE(plat::RenameNoReplace(a, dir.Str() + "c"));
+    EXPECT_FALSE(dir.Exists("a"));
+    EXPECT_EQ(dir.Read("c"), "A");
+    EXPECT_FALSE(plat::RenameNoReplace(a, dir.Str() + "d")); // source gone
+}
+
+TEST(Files, ExistenceDeleteAndFolders) {
+    TempDir dir;
+    std::string file = dir.Write("f", "x");
+    EXPECT_TRUE(plat::FileExists(file));
+    EXPECT_FALSE(plat::FileExists(dir.Str()));
+    EXPECT_TRUE(plat::FolderExists(dir.Str()));
+    EXPECT_TRUE(plat::DeleteFileIfExists(file));
+    EXPECT_TRUE(plat::DeleteFileIfExists(file)); // already gone: no error
+    EXPECT_FALSE(plat::DeleteFileIfExists(dir.Str()));
+    EXPECT_TRUE(plat::CreateFolders(dir.Str() + "x/y/z"));
+    EXPECT_TRUE(plat::FolderExists(dir.Str() + "x/y/z"));
+    std::string blocker = dir.Write("g", "x");
+    EXPECT_FALSE(plat::CreateFolders(blocker + "/sub"));
+}
+
+TEST(Paths, ResolveMatchesEachComponentInAnyCase) {
+    TempDir dir;
+    dir.Write("Res/Sub Dir/File.TXT", "x");
+    dir.Write("Res/000001.mvx", "x");
+    dir.Write("Twins/a.txt", "x");
+    dir.Write("Twins/A.txt", "x");
+    plat::ClearResolveCache();
+    const std::string root = dir.Str();
+    const std::pair<std::string, std::string> cases[] = {
+        {"res\\SUB DIR\\file.txt", "Res/Sub Dir/File.TXT"},
+        {"RES/sub dir\\", "Res/Sub Dir/"},
+        {"res\\\\000001.MVX", "Res/000001.mvx"},
+        {"res\\missing\\X.txt", "Res/missing/X.txt"}, // the rest kept as given
+        {"twins\\a.txt", "Twins/a.txt"},              // exact case preferred
+        {"twins\\A.txt", "Twins/A.txt"},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(plat::Resolve(root + path), root + expected);
+    }
+}
+
+// The game renames assets while it runs; cached listings must not hide that.
+TEST(Paths, ResolveSeesRenames) {
+    TempDir dir;
+    dir.Write("Res/000001.mvx", "x");
+    const std::string res = dir.Str() + "Res/";
+    EXPECT_EQ(plat::Resolve(res + "000001.MVX"), res + "000001.mvx");
+    std::filesystem::rename(res + "000001.mvx", res + "000001.PNG");
+    EXPECT_EQ(plat::Resolve(res + "000001.png"), res + "000001.PNG");
+    std::filesystem::rename(res + "000001.PNG", res + "000001.mvx");
+    EXPECT_EQ(plat::Resolve(res + "000001.png"), res + "000001.png");
+    EXPECT_EQ(plat::Resolve(res + "000001.MVX"), res + "000001.mvx");
+}
+
+TEST(Paths, PartsAndProgramFolder) {
+    EXPECT_EQ(plat::NativeSeparators("a\\b/c\\"), "a/b/c/");
+    EXPECT_EQ(plat::FileNamePart("Res\\sub/x.png"), "x.png");
+    EXPECT_EQ(plat::FileNamePart("x.png"), "x.png");
+    EXPECT_EQ(plat::FolderPart("Res\\sub/x.png"), "Res\\sub/");
+    EXPECT_EQ(plat::FolderPart("x.png"), "");
+
+    EXPECT_TRUE(plat::FileExists(plat::ProgramFolder() + "test_platform"));
+    plat::SetProgramFolder("/opt/game");
+    EXPECT_EQ(plat::ProgramFolder(), "/opt/game/");
+    plat::SetProgramFolder("");
+    EXPECT_TRUE(plat::FileExists(plat::ProgramFolder() + "test_platform"));
+}
+
+TEST(Log, WarningGoesToStderrOrTheSink) {
+    testing::internal::CaptureStderr();
+    plat::Warning("cannot read x.ini");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zorvandel: cannot read x.ini\n");
+    testsupport::CapturedWarnings warnings;
+    plat::Warning("bad row 3");
+    EXPECT_EQ(warnings.Lines(), std::vector<std::string>{"zorvandel: bad row 3"});
+}
+
+} // namespace
