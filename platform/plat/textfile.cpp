@@ -7,6 +7,8 @@
 namespace plat {
 
 std::vector<std::string> SplitLines(std::string_view text) {
+    // Editors on other systems may put a byte-order mark in front; it is no part of line 1.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -8,7 +8,7 @@
 
 namespace plat {
 
-// Splits text into lines. Empty text gives no lines.
+// Splits text into lines. Empty text gives no lines; a leading UTF-8 byte-order mark is dropped.
 std::vector<std::string> SplitLines(std::string_view text);
 
 // The file's lines, or nothing (with the reason in *error) when it cannot be read.

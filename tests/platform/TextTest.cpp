@@ -129,6 +129,7 @@ TEST(TextFile, SplitLines) {
         {"a\r\r\nb", V{"a", "", "b"}}, // CR, then one CR LF
         {"a\n\rb", V{"a", "", "b"}},   // LF CR is two breaks
         {"a;b§§c\r\n", V{"a;b§§c"}},
+        {"\xEF\xBB\xBF[DISPLAY]\r\n", V{"[DISPLAY]"}}, // byte-order mark dropped
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(testing::PrintToString(text));
