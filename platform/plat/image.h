@@ -22,13 +22,13 @@ struct Rect {
 struct Image {
     int Width = 0;
     int Height = 0;
-    std::vector<std::uint32_t> Pixels;   // row after row from the top
+    std::vector<std::uint32_t> Pixels; // row after row from the top
 
     bool Empty() const { return Width <= 0 || Height <= 0; }
     Rect Bounds() const { return {0, 0, Width, Height}; }
     std::uint32_t* Row(int y) { return Pixels.data() + static_cast<std::size_t>(y) * Width; }
     const std::uint32_t* Row(int y) const { return Pixels.data() + static_cast<std::size_t>(y) * Width; }
-    std::uint32_t& At(int x, int y) { return Row(y)[x]; }   // no range check
+    std::uint32_t& At(int x, int y) { return Row(y)[x]; } // no range check
     std::uint32_t At(int x, int y) const { return Row(y)[x]; }
 };
 
@@ -39,13 +39,25 @@ constexpr std::uint32_t Argb(int a, int r, int g, int b) {
     return std::uint32_t(a & 255) << 24 | std::uint32_t(r & 255) << 16 | std::uint32_t(g & 255) << 8 |
            std::uint32_t(b & 255);
 }
-constexpr std::uint32_t Rgb(int r, int g, int b) { return Argb(255, r, g, b); }   // opaque
-constexpr int AlphaOf(std::uint32_t c) { return int(c >> 24); }
-constexpr int RedOf(std::uint32_t c) { return int(c >> 16 & 255); }
-constexpr int GreenOf(std::uint32_t c) { return int(c >> 8 & 255); }
-constexpr int BlueOf(std::uint32_t c) { return int(c & 255); }
+constexpr std::uint32_t Rgb(int r, int g, int b) {
+    return Argb(255, r, g, b);
+} // opaque
+constexpr int AlphaOf(std::uint32_t c) {
+    return int(c >> 24);
+}
+constexpr int RedOf(std::uint32_t c) {
+    return int(c >> 16 & 255);
+}
+constexpr int GreenOf(std::uint32_t c) {
+    return int(c >> 8 & 255);
+}
+constexpr int BlueOf(std::uint32_t c) {
+    return int(c & 255);
+}
 // Brightness as the editor's pictures define it; exactly v for the grey (v, v, v).
-constexpr int IntensityOf(std::uint32_t c) { return (61 * RedOf(c) + 174 * GreenOf(c) + 21 * BlueOf(c)) >> 8; }
+constexpr int IntensityOf(std::uint32_t c) {
+    return (61 * RedOf(c) + 174 * GreenOf(c) + 21 * BlueOf(c)) >> 8;
+}
 
 // A width x height picture filled with colour; empty for a size below 1.
 Image MakeImage(int width, int height, std::uint32_t colour = 0);
@@ -78,7 +90,7 @@ bool SavePng(const std::string& path, const Image& image, std::string* error = n
 // a = src alpha * masterAlpha / 255, alpha = a + dst alpha * (255-a) / 255 (an opaque target
 // stays opaque). Brightness 0-255 scales the source colour first (0 black, 255 unchanged).
 
-void FillRect(Image& target, const Rect& rect, std::uint32_t colour);   // sets the pixels, no blending
+void FillRect(Image& target, const Rect& rect, std::uint32_t colour); // sets the pixels, no blending
 
 // The part of source placed with its top-left corner at (x, y), pixels copied as they are.
 void CopyImage(Image& target, int x, int y, const Image& source, const Rect& part);
@@ -91,14 +103,17 @@ void BlendImage(Image& target, int x, int y, const Image& source, const Rect& pa
 // target pixel's centre; Bilinear weighs the four nearest (alpha-weighted, so transparent
 // pixels lend no colour), clamped at the part's edges.
 enum class StretchFilter { Nearest, Bilinear };
-void StretchImage(Image& target, const Rect& dest, const Image& source, const Rect& part, StretchFilter filter,
-                  int masterAlpha = 255, int brightness = 255);
+void StretchImage(Image& target, const Rect& dest, const Image& source, const Rect& part,
+                  StretchFilter filter, int masterAlpha = 255, int brightness = 255);
 
 // ---- Alpha from pictures -----------------------------------------------------------------
 
 // Each pixel's alpha := the intensity of the same pixel of alphaPicture; colours stay. Where
 // the two sizes differ, pixels outside alphaPicture keep their alpha.
 void SetAlphaFromIntensity(Image& picture, const Image& alphaPicture);
+
+// The picture's alpha as an opaque grey picture (a, a, a): the software renderer's alpha picture.
+Image AlphaToGrey(const Image& picture);
 
 // colour (its RGB) over the grey picture's size, with the grey picture's intensity as alpha.
 Image IntensityToAlpha(const Image& grey, std::uint32_t colour);
@@ -110,8 +125,8 @@ Image Silhouette(const Image& picture);
 
 struct ImageDifference {
     bool SameSize = false;
-    int MaxChannelDifference = 0;   // largest difference of any channel of any pixel
-    int DifferingPixels = 0;        // pixels with a channel differing by more than the tolerance
+    int MaxChannelDifference = 0; // largest difference of any channel of any pixel
+    int DifferingPixels = 0;      // pixels with a channel differing by more than the tolerance
 };
 ImageDifference CompareImages(const Image& a, const Image& b, int tolerance);
 
