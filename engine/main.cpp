@@ -1,6 +1,7 @@
 #include "engine/main.h"
 
 #include "engine/QCryptedFilenames.h"
+#include "engine/gfxWrapper.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QScene.h"
 #include "engine/QSoundManagement.h"
@@ -312,4 +313,225 @@ int RunZorvandel(int argc, char** argv) {
     MainForm.FormCloseQuery();
     MainForm.FormDestroy();
     return 0;
+}
+
+// ---- The pictures that stay loaded for the whole run --------------------------------------
+
+namespace {
+
+struct FixedPicture {
+    const char* File;
+    int Width, Height;
+    const char* AlphaMarker;
+    TPictureSlot* Slot;
+};
+
+struct CursorSet {
+    const char* Stem;
+    int Frames;
+    int Rate;   // frames per second x 1000
+    int HotX, HotY;
+    int Size;
+};
+
+// Cursor kind k is element k - 1. Kind 12 is a second copy of kind 6.
+const CursorSet CursorSets[14] = {
+    {"zeiger_normal", 8, 6000, 1, 1, 32},           {"zeiger_highlighted", 1, 6000, 1, 1, 32},
+    {"zeiger_exitright", 8, 12000, 8, 8, 32},       {"zeiger_exitleft", 8, 12000, 2, 8, 32},
+    {"zeiger_exitdown", 8, 12000, 8, 8, 32},        {"zeiger_exitup", 8, 12000, 8, 8, 32},
+    {"zeiger_hourglass", 8, 12000, 8, 8, 32},       {"zeiger_exitright_green", 8, 12000, 8, 8, 32},
+    {"zeiger_exitleft_green", 8, 12000, 2, 8, 32},  {"zeiger_exitdown_green", 8, 12000, 8, 8, 32},
+    {"zeiger_exitup_green", 8, 12000, 8, 8, 32},    {"zeiger_exitup", 8, 12000, 8, 8, 32},
+    {"spielhilfe_hotspot", 12, 12000, 8, 8, 64},    {"spielhilfe_hotspot_green", 12, 12000, 8, 8, 64},
+};
+
+constexpr int HeroWidth = 126, HeroHeight = 230;
+constexpr int FixedId = 1000;
+
+void LoadFixed(const FixedPicture& p) {
+    gfxWrapper::LoadTexture(true, FixedId, p.File, p.AlphaMarker, p.Slot->Picture, p.Slot->Alpha, p.Width, p.Height);
+}
+
+std::string ThreeDigits(int n) { return TStorageForm::MakeFixed(std::to_string(n), 3); }
+
+// Frame n of a hero animation: the folder comes from the direction's row, the file name
+// pattern from the set's base row ("frame001.bmp" -> "frameNNN.bmp").
+void LoadHeroFrame(TObjectAnimation& set, int frame, const std::string& folder, int baseRow, int id) {
+    const auto& g = StorageForm.SGQAnimation;
+    const std::string& base = g.Cell(2, baseRow);
+    const std::string& alphaBase = g.Cell(3, baseRow);
+    const std::string extension = base.size() >= 4 ? base.substr(base.size() - 4) : "";
+    const std::string nnn = ThreeDigits(frame);
+    const std::string picture = folder + base.substr(0, base.size() >= 7 ? base.size() - 7 : 0) + nnn + extension;
+    const std::string alpha = alphaBase.empty()
+                                  ? std::string()
+                                  : folder + alphaBase.substr(0, alphaBase.size() >= 12 ? alphaBase.size() - 12 : 0) +
+                                        nnn + "alpha" + extension;
+    TPictureSlot& slot = set.Frames[frame - 1];
+    gfxWrapper::LoadTexture(true, id, picture, alpha, slot.Picture, slot.Alpha, HeroWidth, HeroHeight);
+    set.FrameCount = std::max(set.FrameCount, frame);
+    set.FrameWidth = HeroWidth;
+    set.FrameHeight = HeroHeight;
+}
+
+std::string FolderOfRow(int row) { return "anims\\" + StorageForm.SGQAnimation.Cell(0, row) + "\\"; }
+
+} // namespace
+
+void TMainForm::PreOpenProject() {
+    global::DebugLog("Loading First Bitmaps");
+    const FixedPicture pictures[] = {
+        {"gfxmisc\\loading.png", 256, 64, "", &rm::PicLoading},
+        {"gfxmisc\\Rahmen_oben.png", 512, 53, "yes", &rm::PicRahmenOben},
+        {"gfxmisc\\Rahmen_obenrechts.png", 293, 53, "yes", &rm::PicRahmenObenRechts},
+        {"gfxmisc\\Rahmen_Unten.png", 512, 53, "yes", &rm::PicRahmenUnten},
+        {"gfxmisc\\Rahmen_Untenrechts.png", 293, 53, "yes", &rm::PicRahmenUntenRechts},
+    };
+    for (const auto& p : pictures) LoadFixed(p);
+    global::DebugLog("LoadCursors");
+    LoadCursors();
+}
+
+void TMainForm::LoadCursors() {
+    for (int k = 1; k <= 14; ++k) {
+        const CursorSet& c = CursorSets[k - 1];
+        TObjectAnimation& cursor = rm::Cursors[k];
+        for (int n = 1; n <= c.Frames; ++n) {
+            const std::string stem = std::string("gfxmisc\\") + c.Stem + std::to_string(n);
+            TPictureSlot& slot = cursor.Frames[n - 1];
+            gfxWrapper::LoadTexture(true, FixedId, stem + ".jpg", stem + "alpha.jpg", slot.Picture, slot.Alpha, c.Size,
+                                    c.Size);
+        }
+        cursor.FrameCount = c.Frames;
+        cursor.Fps = c.Rate;
+        cursor.CurrentFps = c.Rate;
+        cursor.HotX = c.HotX;
+        cursor.HotY = c.HotY;
+        cursor.FrameWidth = c.Size;
+        cursor.FrameHeight = c.Size;
+        cursor.Frame = 0;
+    }
+    rm::CursorKind = 1;
+}
+
+void TMainForm::LoadPlayerAnimations() {
+    for (int n = 1; n <= 12; ++n)
+        for (int d = 1; d <= 8; ++d) LoadHeroFrame(rm::HeroWalk[d], n, FolderOfRow(d - 1), 0, d - 1);
+
+    // Standing pictures: one per direction, named by the row's own file names.
+    const std::pair<int, int> standing[] = {{1, 32}, {3, 30}, {2, 31}, {4, 8}, {5, 9}, {6, 35}, {7, 33}, {8, 34}};
+    int id = 8;
+    for (const auto& [direction, row] : standing) {
+        const auto& g = StorageForm.SGQAnimation;
+        const std::string folder = FolderOfRow(row);
+        const std::string alpha = g.Cell(3, row).empty() ? std::string() : folder + g.Cell(3, row);
+        TObjectAnimation& set = rm::HeroStanding[direction];
+        gfxWrapper::LoadTexture(true, id++, folder + g.Cell(2, row), alpha, set.Frames[0].Picture,
+                                set.Frames[0].Alpha, HeroWidth, HeroHeight);
+        set.FrameCount = 1;
+        set.FrameWidth = HeroWidth;
+        set.FrameHeight = HeroHeight;
+    }
+
+    const FixedPicture pictures[] = {
+        {"gfxmisc\\player_black.bmp", 126, 230, "gfxmisc\\player_white.bmp", &rm::PicPlayerBlack},
+        {"gfxmisc\\SceneComment_SzeneUeberspringen.png", 128, 16, "yes", &rm::PicSceneCommentSzeneUeberspringen},
+        {"gfxmisc\\SceneComment_ZurueckZumHauptmenue.png", 256, 16, "yes", &rm::PicSceneCommentZurueckZumHauptmenue},
+        {"gfxmisc\\PanelTop.png", 512, 32, "yes", &rm::PicPanelTop},
+        {"gfxmisc\\PanelTopOV.png", 512, 32, "yes", &rm::PicPanelTopOV},
+        {"gfxmisc\\PanelNormal.png", 512, 32, "yes", &rm::PicPanelNormal},
+        {"gfxmisc\\PanelNormalOV.png", 512, 32, "yes", &rm::PicPanelNormalOV},
+        {"gfxmisc\\PanelTopRight.png", 256, 32, "yes", &rm::PicPanelTopRight},
+        {"gfxmisc\\PanelTopRightOV.png", 256, 32, "yes", &rm::PicPanelTopRightOV},
+        {"gfxmisc\\PanelNormalRight.png", 256, 32, "yes", &rm::PicPanelNormalRight},
+        {"gfxmisc\\PanelNormalRightOV.png", 256, 32, "yes", &rm::PicPanelNormalRightOV},
+        {"gfxmisc\\OptionenObenRechts.png", 64, 64, "yes", &rm::PicOptionenObenRechts},
+        {"gfxmisc\\OptionenObenRechtsOV.png", 64, 64, "yes", &rm::PicOptionenObenRechtsOV},
+    };
+    for (const auto& p : pictures) LoadFixed(p);
+
+    global::DebugLog("LoadPlayerAnimations Further GUIBitmaps");
+    LoadGUIBitmaps();
+    LoadPlayerSpeaking();
+    LoadPlayerProbengeraet();
+    LoadInterface();
+    global::DebugLog("LoadPlayerAnimations DialogFile");
+    LoadDialogFile();
+}
+
+void TMainForm::LoadPlayerSpeaking() {
+    // Only directions 1 (south-west) and 3 (south-east) speak; for each frame, 1 then 3.
+    for (int n = 1; n <= 6; ++n) {
+        LoadHeroFrame(rm::HeroSpeakingHead[1], n, FolderOfRow(108), 57, FixedId);
+        LoadHeroFrame(rm::HeroSpeakingHead[3], n, FolderOfRow(109), 57, FixedId);
+    }
+    for (int n = 1; n <= 5; ++n) {
+        LoadHeroFrame(rm::HeroSpeakingBody[1], n, FolderOfRow(110), 57, FixedId);
+        LoadHeroFrame(rm::HeroSpeakingBody[3], n, FolderOfRow(111), 57, FixedId);
+    }
+}
+
+void TMainForm::LoadPlayerProbengeraet() {
+    for (int n = 1; n <= 5; ++n) LoadHeroFrame(rm::HeroProbengeraet[1], n, "anims\\anim320\\", 57, FixedId);
+}
+
+void TMainForm::LoadInterface() {
+    auto& v = rm::VerbCoin;
+    const std::pair<const char*, TPictureSlot*> icons[] = {
+        {"gfxmisc\\interface_mund01.bmp", &v.TalkIcon1}, {"gfxmisc\\interface_mund02.bmp", &v.TalkIcon2},
+        {"gfxmisc\\interface_auge01.bmp", &v.LookIcon1}, {"gfxmisc\\interface_auge02.bmp", &v.LookIcon2},
+        {"gfxmisc\\interface_hand01.bmp", &v.UseIcon1},  {"gfxmisc\\interface_hand02.bmp", &v.UseIcon2},
+    };
+    for (const auto& [file, slot] : icons) {
+        const std::string name = file;
+        const std::string alpha = name.substr(0, name.size() - 4) + "alpha.bmp";
+        gfxWrapper::LoadTexture(true, FixedId, name, alpha, slot->Picture, slot->Alpha, 56, 58);
+    }
+    v.TalkIcon = v.TalkIcon1;
+    v.LookIcon = v.LookIcon1;
+    v.UseIcon = v.UseIcon1;
+    v.TalkOffered = true;
+}
+
+void TMainForm::LoadGUIBitmaps() {
+    const FixedPicture before[] = {
+        {"gfxmisc\\GUILargeTopLaden.png", 512, 64, "yes", &rm::PicGUILargeTopLaden},
+        {"gfxmisc\\GUILargeTopSpeichern.png", 512, 64, "yes", &rm::PicGUILargeTopSpeichern},
+        {"gfxmisc\\GUILargeBody.png", 512, 32, "yes", &rm::PicGUILargeBody},
+        {"gfxmisc\\GUILargeBodyHighlight1.png", 512, 32, "yes", &rm::PicGUILargeBodyHighlight1},
+        {"gfxmisc\\GUILargeBodyHighlight2.png", 512, 32, "yes", &rm::PicGUILargeBodyHighlight2},
+        {"gfxmisc\\GUILargeBottom.png", 512, 64, "yes", &rm::PicGUILargeBottom},
+        {"gfxmisc\\GUILargeOK.png", 128, 64, "yes", &rm::PicGUILargeOK},
+        {"gfxmisc\\GUILargeZurueck.png", 128, 64, "yes", &rm::PicGUILargeZurueck},
+        {"gfxmisc\\GUIMenue.png", 256, 256, "yes", &rm::PicGUIMenue},
+        {"gfxmisc\\GUIMenueWeiterspielen.png", 256, 64, "yes", &rm::PicGUIMenueWeiterspielen},
+        {"gfxmisc\\GUIMenueLaden.png", 256, 64, "yes", &rm::PicGUIMenueLaden},
+        {"gfxmisc\\GUIMenueSpeichern.png", 256, 64, "yes", &rm::PicGUIMenueSpeichern},
+        {"gfxmisc\\GUIMenueHauptmenue.png", 256, 64, "yes", &rm::PicGUIMenueHauptmenue},
+        {"gfxmisc\\GUIMenueBeenden.png", 256, 64, "yes", &rm::PicGUIMenueBeenden},
+        {"gfxmisc\\GUISmall.png", 512, 128, "yes", &rm::PicGUISmall},
+        {"gfxmisc\\GUISmallJa.png", 64, 64, "yes", &rm::PicGUISmallJa},
+        {"gfxmisc\\GUISmallNein.png", 64, 64, "yes", &rm::PicGUISmallNein},
+    };
+    for (const auto& p : before) LoadFixed(p);
+    for (auto& preview : rm::PicSavePreviews) preview = TPictureSlot{};
+    for (int slot = 0; slot <= 9; ++slot) LoadPreviewPic(slot);
+    LoadFixed({"gfxmisc\\SaveSystem_aktuell.png", 64, 64, "yes", &rm::PicSaveSystemAktuell});
+    LoadFixed({"gfxmisc\\SaveSystem_OldPicLeer.png", 256, 256, "yes", &rm::PicSaveSystemOldPicLeer});
+}
+
+void TMainForm::LoadPreviewPic(int saveSlot) {
+    if (saveSlot < 0 || saveSlot >= 10) return;
+    TPictureSlot& preview = rm::PicSavePreviews[saveSlot];
+    gfxWrapper::FreeTextureSlot(preview.Picture);
+    gfxWrapper::FreeTextureSlot(preview.Alpha);
+    preview = TPictureSlot{};
+    const int scene = SavedSceneIndex(saveSlot);
+    if (scene < 0) return;   // an empty slot has no preview
+    const std::string file = "gfxmisc\\SaveSystem_OldPic" + std::to_string(scene + 1) + ".png";
+    // Several scenes have no preview picture; that is no fault of the data.
+    if (QCryptedFilenames::StoredNameOf(file).empty() &&
+        !plat::FileExists(plat::Resolve(rm::ProjectFolder + file)))
+        return;
+    gfxWrapper::LoadTexture(true, FixedId, file, "yes", preview.Picture, preview.Alpha, 256, 256);
 }

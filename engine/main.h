@@ -5,6 +5,7 @@
 #pragma once
 #include "plat/events.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ public:
     void OpenProjectScripts(int kind);
     // Reads "dialog\QDialog.csv" into SGDialog; a missing or broken table leaves it empty.
     void LoadDialogFile();
+
+    // The pictures that stay loaded for the whole run.
+    void PreOpenProject();
+    void LoadCursors();
+    void LoadPlayerAnimations();
+    void LoadPlayerSpeaking();
+    void LoadPlayerProbengeraet();
+    void LoadInterface();
+    void LoadGUIBitmaps();
+    void LoadPreviewPic(int saveSlot);
+    // The scene index (0-based) a save slot holds, for its preview; -1 when the slot is empty.
+    std::function<int(int saveSlot)> SavedSceneIndex = [](int) { return -1; };
 
 private:
     bool firstActivation_ = false;

@@ -162,6 +162,21 @@ inline std::vector<TQBMPs> TextureSlots;   // 0..1000 once CreateLMPs ran
 inline plat::Image ScratchPng, ScratchBitmap;
 
 inline TPictureSlot BackgroundLeft, BackgroundRight;
+
+// The fixed pictures of the loading screen, the bar and the screens, named after their files;
+// loaded once at start and locked.
+inline TPictureSlot PicLoading, PicRahmenOben, PicRahmenObenRechts, PicRahmenUnten, PicRahmenUntenRechts;
+inline TPictureSlot PicPlayerBlack, PicSceneCommentSzeneUeberspringen, PicSceneCommentZurueckZumHauptmenue;
+inline TPictureSlot PicPanelTop, PicPanelTopOV, PicPanelNormal, PicPanelNormalOV;
+inline TPictureSlot PicPanelTopRight, PicPanelTopRightOV, PicPanelNormalRight, PicPanelNormalRightOV;
+inline TPictureSlot PicOptionenObenRechts, PicOptionenObenRechtsOV;
+inline TPictureSlot PicGUILargeTopLaden, PicGUILargeTopSpeichern, PicGUILargeBody, PicGUILargeBodyHighlight1,
+    PicGUILargeBodyHighlight2, PicGUILargeBottom, PicGUILargeOK, PicGUILargeZurueck;
+inline TPictureSlot PicGUIMenue, PicGUIMenueWeiterspielen, PicGUIMenueLaden, PicGUIMenueSpeichern,
+    PicGUIMenueHauptmenue, PicGUIMenueBeenden;
+inline TPictureSlot PicGUISmall, PicGUISmallJa, PicGUISmallNein;
+inline std::array<TPictureSlot, 10> PicSavePreviews;   // one per save slot 0-9
+inline TPictureSlot PicSaveSystemAktuell, PicSaveSystemOldPicLeer;
 inline RangeArray<TObjectAnimation, 1, 60> SceneObjects;
 inline RangeArray<TObjectAnimation, 1, 14> Cursors;
 inline RangeArray<TObjectAnimation, 1, 8> HeroWalk, HeroStanding, HeroSpeakingHead;

@@ -1,0 +1,215 @@
+#include "engine/gfxWrapper.h"
+
+#include "engine/gfxD3D.h"
+#include "engine/gfxDisplay.h"
+#include "engine/global.h"
+#include "engine/rm.h"
+#include "plat/log.h"
+#include "plat/paths.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace gfxWrapper {
+
+namespace {
+
+plat::Image frame = plat::MakeImage(800, 600, plat::Rgb(0, 0, 0));
+std::vector<std::string>* recorder = nullptr;
+bool reportedNoFreeSlot = false;
+
+void Record(const std::string& line) {
+    if (recorder) recorder->push_back(line);
+}
+
+std::string Fmt(const char* format, auto... args) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+bool UsedSlot(int slot) {
+    return slot >= 0 && slot < static_cast<int>(rm::TextureSlots.size()) && rm::TextureSlots[slot].Id != -1;
+}
+
+int FirstFreeSlot() {
+    for (int i = 0; i < static_cast<int>(rm::TextureSlots.size()); ++i)
+        if (rm::TextureSlots[i].Id == -1) return i;
+    if (!reportedNoFreeSlot) {
+        plat::Warning("all " + std::to_string(rm::TextureSlots.size()) +
+                      " texture slots are in use; further pictures are not loaded");
+        reportedNoFreeSlot = true;
+    }
+    return -1;
+}
+
+std::string PngName(const std::string& fileName) {
+    return fileName.substr(0, fileName.size() >= 4 ? fileName.size() - 4 : 0) + ".png";
+}
+
+void Claim(int slot, bool locked, int id, int width, int height) {
+    TQBMPs& s = rm::TextureSlots[slot];
+    s.Id = id;
+    s.Locked = locked;
+    s.Width = width;
+    s.Height = height;
+    s.TextureWidth = RoundTextureSize(width);
+    s.TextureHeight = RoundTextureSize(height);
+}
+
+// The software back end reads pictures from the project folder directly. Without an alpha
+// marker the picture is drawn opaque; with one, a grey copy of its alpha takes a second slot.
+bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& alphaSlot, bool locked, int id,
+                  int width, int height) {
+    const std::string path = plat::Resolve(rm::ProjectFolder + PngName(fileName));
+    std::string error;
+    plat::Image picture = plat::LoadImage(path, &error);
+    if (picture.Empty()) {
+        plat::Warning(path + ": " + error);
+        return false;
+    }
+    if (withAlpha) {
+        alphaSlot = FirstFreeSlot();
+        if (alphaSlot >= 0) {
+            Claim(alphaSlot, locked, id, width, height);
+            rm::TextureSlots[alphaSlot].Bitmap = plat::AlphaToGrey(picture);
+        }
+    } else {
+        for (auto& p : picture.Pixels) p |= 0xFF000000u;
+    }
+    rm::TextureSlots[slot].Bitmap = std::move(picture);
+    return true;
+}
+
+plat::Rect PictureRect(const TQBMPs& s) { return {0, 0, s.Bitmap.Width, s.Bitmap.Height}; }
+
+} // namespace
+
+bool gfxWrapper_CreateGraphicsInterface() {
+    reportedNoFreeSlot = false;
+    if (UseDirect3D) return gfxD3D::CreateDevice();
+    return true;
+}
+
+void gfxWrapper_Close() {
+    if (UseDirect3D) gfxD3D::CloseDevice();
+}
+
+int RoundTextureSize(int n) {
+    int size = 4;
+    while (size < n && size < 4096) size *= 2;
+    return size;
+}
+
+void LoadTexture(bool locked, int id, const std::string& fileName, const std::string& alphaMarker, int& slot,
+                 int& alphaSlot, int width, int height) {
+    slot = FirstFreeSlot();
+    if (slot < 0) return;
+    Claim(slot, locked, id, width, height);
+    const bool loaded = UseDirect3D ? gfxD3D::LoadTexture(rm::TextureSlots[slot], PngName(fileName))
+                                    : LoadSoftware(fileName, !alphaMarker.empty(), slot, alphaSlot, locked, id,
+                                                   width, height);
+    if (!loaded) {
+        FreeTextureSlot(slot);
+        slot = -1;
+    }
+}
+
+void FreeTextureSlot(int slot) {
+    if (slot < 0 || slot >= static_cast<int>(rm::TextureSlots.size())) return;
+    TQBMPs& s = rm::TextureSlots[slot];
+    if (s.Texture) gfxD3D::ReleaseTexture(s);
+    s.Id = -1;
+    s.Locked = false;
+    s.Bitmap = plat::Image{};
+}
+
+void BeginFrame(bool filtered) {
+    StretchFiltered = filtered;
+    Record(Fmt("BeginFrame %d", filtered ? 1 : 0));
+    if (UseDirect3D)
+        gfxD3D::BeginFrame();
+    else
+        plat::FillRect(frame, frame.Bounds(), plat::Rgb(0, 0, 0));
+}
+
+void EndFrame() {
+    Record("EndFrame");
+    if (UseDirect3D)
+        gfxD3D::EndFrame();
+    else
+        gfxDisplay::PresentSoftwareFrame(frame);
+}
+
+void DrawSprite(int x, int y, int slot, int stripLeft, int stripWidth, double brightness) {
+    Record(Fmt("DrawSprite %d %d %d %d %d %.1f", x, y, slot, stripLeft, stripWidth, brightness));
+    if (!UsedSlot(slot)) return;
+    const TQBMPs& s = rm::TextureSlots[slot];
+    if (UseDirect3D) {
+        TRect rect{x, y, x + s.Width, y + s.Height};
+        int left = 0, width = s.Width;
+        if (stripLeft != -1) {
+            rect.Right = x + stripWidth;
+            left = stripLeft;
+            width = stripWidth;
+        }
+        gfxD3D::DrawQuad(rect, s, left, width, brightness);
+        return;
+    }
+    plat::Rect part = PictureRect(s);
+    if (stripLeft != -1) {
+        part.Left = stripLeft;
+        part.Right = stripLeft + stripWidth;
+    }
+    plat::BlendImage(frame, x, y, s.Bitmap, part);
+}
+
+void DrawSpriteBrightness(int x, int y, int slot, double brightness) { DrawSprite(x, y, slot, -1, 0, brightness); }
+
+void DrawSpriteUnlit(int x, int y, int slot) { DrawSprite(x, y, slot, -1, 0, 256); }
+
+void DrawObject(int index) {
+    const TObjectAnimation& o = rm::SceneObjects[index];
+    double b = o.Brightness;
+    if (o.SceneBrightness && rm::SceneBrightness < 255) b = b / 255 * rm::SceneBrightness;
+    const int frameIndex = o.Frame >= 0 && o.Frame < static_cast<int>(o.Frames.size()) ? o.Frame : 0;
+    DrawSprite(o.X, o.Y, o.Frames[frameIndex].Picture, 0, o.FrameWidth, b);
+}
+
+void DrawStretched(const TRect& rect, int slot, int brightness) {
+    Record(Fmt("DrawStretched %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot, brightness));
+    if (!UsedSlot(slot)) return;
+    const TQBMPs& s = rm::TextureSlots[slot];
+    if (UseDirect3D) {
+        gfxD3D::DrawQuad(rect, s, 0, s.Width, brightness);
+        return;
+    }
+    const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap.Width), std::min(s.Height, s.Bitmap.Height)};
+    plat::StretchImage(frame, rect, s.Bitmap, part,
+                       StretchFiltered ? plat::StretchFilter::Bilinear : plat::StretchFilter::Nearest);
+}
+
+void TextOut(const TRect& rect, const std::string& text, int weight, int underline, int alignment, int font,
+             int colour) {
+    Record(Fmt("TextOut %d %d %d %d %d %d %d %d %06X ", rect.Left, rect.Top, rect.Right, rect.Bottom, weight,
+               underline, alignment, font, colour) +
+           text);
+    if (UseDirect3D) {
+        gfxD3D::TextOut(rect, text, font, colour);
+        return;
+    }
+    if (text.empty()) return;
+    gfxDisplay::SoftwareTextOut(frame, rect, text, weight, underline, alignment, font, colour);
+}
+
+void CheckDevice() {
+    if (UseDirect3D) gfxD3D::CheckDevice();
+}
+
+void ResetFrameClock() { rm::FrameTick = plat::GetTickCount(); }
+
+plat::Image& SoftwareFrame() { return frame; }
+
+void SetCallRecorder(std::vector<std::string>* r) { recorder = r; }
+
+} // namespace gfxWrapper

@@ -1,0 +1,55 @@
+// The renderer's back-end independent calls: texture slots, frames, sprites, stretched
+// pictures and text. Two back ends: the hardware one (gfxD3D, on the platform's accelerated
+// renderer) and the software one, which draws into the game window's 800 x 600 buffer.
+#pragma once
+#include "plat/image.h"
+
+#include <string>
+#include <vector>
+
+using TRect = plat::Rect;
+
+namespace gfxWrapper {
+
+inline bool UseDirect3D = false;      // the back end, fixed at start-up
+inline bool StretchFiltered = false;  // the flag of the last BeginFrame
+
+// Creates the renderer for the back end in UseDirect3D. False when the hardware back end
+// cannot be created; the start-up then ends with a message.
+bool gfxWrapper_CreateGraphicsInterface();
+void gfxWrapper_Close();
+
+// The smallest power of two from 4 to 4096 that is at least n (4096 above that).
+int RoundTextureSize(int n);
+
+// Loads a picture into the first free slot. The last four characters of fileName are
+// replaced by ".png". A non-empty alphaMarker makes the software back end keep the alpha.
+// slot is -1 when every slot is in use; a picture that cannot be read leaves the slot free.
+void LoadTexture(bool locked, int id, const std::string& fileName, const std::string& alphaMarker, int& slot,
+                 int& alphaSlot, int width, int height);
+// Frees a slot: id -1, unlocked, no picture.
+void FreeTextureSlot(int slot);
+
+void BeginFrame(bool filtered);
+void EndFrame();
+
+// brightness 0-255, 256 = unlit; stripLeft -1 = the whole picture.
+void DrawSprite(int x, int y, int slot, int stripLeft, int stripWidth, double brightness);
+void DrawSpriteBrightness(int x, int y, int slot, double brightness);
+void DrawSpriteUnlit(int x, int y, int slot);
+void DrawObject(int index);
+void DrawStretched(const TRect& rect, int slot, int brightness);
+// alignment 0 left, 2 right, 6 centred; font 0-3; colour 0x00BBGGRR.
+void TextOut(const TRect& rect, const std::string& text, int weight, int underline, int alignment, int font,
+             int colour);
+
+void CheckDevice();
+void ResetFrameClock();
+
+// The software back end's frame buffer (the game window's paint box).
+plat::Image& SoftwareFrame();
+
+// Records every draw call as a text line while set (tests compare the call list of a frame).
+void SetCallRecorder(std::vector<std::string>* recorder);
+
+} // namespace gfxWrapper
