@@ -255,6 +255,17 @@ void TMainForm::Timer1Timer() {
     rm::CreateScriptStateList();
     rm::ResetGameFlags();
 
+    gfxWrapper::UseDirect3D = global::GameConfig.DirectX;
+    global::DebugLog("gfxWrapper_CreateGraphicsInterface");
+    if (!gfxWrapper::gfxWrapper_CreateGraphicsInterface()) {
+        // Nothing can be shown without a renderer: end now rather than load against nothing.
+        plat::Warning("the renderer cannot be created; the game ends");
+        MessageLoop().Quit();
+        return;
+    }
+    global::DebugLog("PreOpenProject");
+    PreOpenProject();
+
     if (global::GameConfig.Editor) {
         OpenProjectComplete();
         return;
@@ -271,7 +282,7 @@ void TMainForm::OpenProjectComplete() {
     OpenProjectScripts(2);
     QGame2Form.CBScenes.Select(0);
     QSoundManagementForm.CBScenes.Select(0);
-    LoadDialogFile();
+    LoadPlayerAnimations();
     QSoundManagementForm.CBScenes.Select(StartScene - 1);
     QObjektInspektorForm.CBObjects.Select(0);
 }
@@ -312,6 +323,7 @@ int RunZorvandel(int argc, char** argv) {
 
     MainForm.FormCloseQuery();
     MainForm.FormDestroy();
+    gfxWrapper::gfxWrapper_Close();
     return 0;
 }
 

@@ -13,10 +13,17 @@ public:
     // Runs the pointer-move handling once at the pointer's current position.
     void RefreshPointer();
 
-    // The loading sequence: one step per idle call, each more than 10 ms after the last.
+    // The loading sequence: draws the loading screen on every idle call and runs the next
+    // step when more than 10 ms have passed since the last one ended.
     void AppEventsIdleLoading();
+    // True when more than ms have passed since LoadingStepTick; then LoadingStepTick := now.
+    bool LoadingWait(unsigned ms);
     // Runs the loading step LoadingStep and advances it.
     void DoLoadingActions();
+    // The loading picture, the frame border and LoadingText.
+    void DrawSceneLoading();
+    // The frame border at the top and bottom of the screen.
+    void DrawFrameBorder();
     // Makes the game loop the idle handler.
     void InitialiseGameLoop();
 };

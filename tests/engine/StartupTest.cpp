@@ -41,6 +41,7 @@ TEST(StartScene, TakenFromTheLastValidArgument) {
 TEST(Startup, RunsToTheEndOnAnEmptyFolder) {
     testsupport::TempDir dir;
     dir.Write("Debug.log", "old");
+    dir.Write("config.ini", "[DISPLAY]\r\nDIRECTX=FALSE\r\n");
     plat::SetProgramFolder(dir.Str());
     plat::FakeClock clock;
     plat::SetClock(&clock);
@@ -49,6 +50,7 @@ TEST(Startup, RunsToTheEndOnAnEmptyFolder) {
     form.FormCreate();
     EXPECT_FALSE(dir.Exists("Debug.log"));
     EXPECT_TRUE(global::GameConfig.FullScreen);
+    EXPECT_FALSE(global::GameConfig.DirectX);
     form.FormActivate({"/STARTSCENE=5"});
     EXPECT_EQ(form.StartScene, 5);
     EXPECT_TRUE(form.AutoStartGame);
@@ -62,6 +64,8 @@ TEST(Startup, RunsToTheEndOnAnEmptyFolder) {
     EXPECT_TRUE(rm::DepthRaster.Allocated());
     EXPECT_EQ(rm::GameFlags[54], true);
     EXPECT_TRUE(warnings.Contains("QDIALOG.CSV") || warnings.Contains("QDialog.csv")) << "missing dialog table";
+    EXPECT_TRUE(warnings.Contains("loading.png")) << "missing pictures are named";
+    EXPECT_EQ(rm::LoadingStep, 7);
     plat::SetClock(nullptr);
     plat::SetProgramFolder("");
 }
