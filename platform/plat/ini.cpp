@@ -66,7 +66,9 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     auto sec = sections_.find(UpperCase(section));
     if (sec == sections_.end()) {
         if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-        lines_.push_back("[" + std::string(section) + "]");
+        std::string header(1, '[');
+        header.append(section).append(1, ']');
+        lines_.push_back(std::move(header));
         lines_.push_back(std::move(pair));
     } else if (auto line = sec->second.Keys.find(UpperCase(key)); line != sec->second.Keys.end()) {
         std::string& text = lines_[line->second];

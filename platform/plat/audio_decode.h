@@ -1,0 +1,73 @@
+// Sound files into float frames through libsndfile, which finds the format from the content:
+// samples are read whole, streams are decoded ahead into a ring that the mixer reads from.
+// Internal to the audio library.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace plat::audio {
+
+// Interleaved float frames of one or two channels.
+struct PcmFormat {
+    int Channels = 0; // 0 for a sound that could not be read
+    int Rate = 0;
+    std::int64_t Frames = 0;
+};
+
+// Reads the whole file. False (with the reason) when it cannot be read.
+bool LoadWhole(const std::string& path, PcmFormat* format, std::vector<float>* frames, std::string* error);
+
+// A file decoded ahead into a ring. The decoder side (Fill, Seek) runs on the main or the decode
+// thread and holds the stream's file lock while it reads, taking the ring lock (the mixer's)
+// only to hand over decoded frames. The mixer side runs with the ring lock held and never waits
+// for the file.
+class Stream {
+public:
+    // The open stream with its first frames decoded, or nullptr with the reason.
+    static std::shared_ptr<Stream> Open(const std::string& path, bool loop, std::mutex& ringLock,
+                                        std::string* error);
+    ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    const PcmFormat& Format() const { return format_; }
+
+    // Decoder side.
+    void Fill();                   // decodes until the ring is full or the file has ended
+    void Seek(std::int64_t frame); // drops the ring, continues at frame and fills again
+
+    // Mixer side, ring lock held.
+    std::size_t Readable(const float** frames) const; // frames in one piece at the read head
+    void Consume(std::size_t frames);
+    bool Finished() const { return count_ == 0 && endOfData_; }
+    bool AtStart() const { return !started_ && position_ == 0; }
+    std::int64_t Position() const { return position_; } // frame of the read head
+
+private:
+    Stream(SNDFILE* file, const PcmFormat& format, bool loop, std::mutex& ringLock);
+    void FillLocked();
+
+    SNDFILE* file_;
+    PcmFormat format_;
+    bool loop_;
+    std::mutex fileLock_;
+    std::vector<float> decoded_; // one read's worth, under the file lock
+    bool wrapped_ = false;       // the last read ended at the end of a looping file
+
+    std::mutex& ringLock_; // guards everything below
+    std::vector<float> ring_;
+    std::size_t capacity_; // frames
+    std::size_t readIndex_ = 0;
+    std::size_t count_ = 0;
+    bool endOfData_ = false; // no frame follows those in the ring
+    bool started_ = false;   // frames were consumed since the last seek
+    std::int64_t position_ = 0;
+};
+
+} // namespace plat::audio

@@ -1,0 +1,235 @@
+// Sounds from files: the format found from the content, samples and streams giving the file's
+// frames exactly (through the stream's ring, across its wrap and the loop point), positions and
+// lengths in milliseconds, resampling to the device's rate, and files that cannot be played.
+#include "AudioTestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace audiotest;
+using testsupport::CapturedWarnings;
+
+namespace {
+
+struct FileCase {
+    const char* Name;
+    int Format;
+    bool Exact; // lossless: the mix equals the file
+};
+
+class AudioFormatTest : public AudioTest, public ::testing::WithParamInterface<FileCase> {};
+
+// Stored files end in ".mvx", so only the content can tell the format.
+TEST_P(AudioFormatTest, FormatComesFromTheContent) {
+    const FileCase& c = GetParam();
+    Start();
+    std::string path = WriteSound(dir_, "000042.mvx", c.Format, 48000, 1, 24000,
+                                  [](long f, int) { return Sine(f, 440, 48000); });
+    for (FMOD_MODE mode : {kOneShot, kOneShot | FMOD_CREATESTREAM}) {
+        SCOPED_TRACE(mode);
+        FMOD_SOUND sound = Sound(path, mode);
+        unsigned length = 0;
+        ASSERT_EQ(FMOD_Sound_GetLength(sound, &length, FMOD_TIMEUNIT_MS), FMOD_OK);
+        EXPECT_EQ(length, 500u);
+        Play(sound, 1);
+        std::vector<float> mix = plat::audio::RenderCapture(24000);
+        double error = 0, energy = 0;
+        for (long f = 0; f < 24000; ++f) {
+            float expected = Sine(f, 440, 48000);
+            error = std::max<double>(error, std::fabs(mix[2 * f] - expected));
+            energy += mix[2 * f] * mix[2 * f];
+            EXPECT_EQ(mix[2 * f], mix[2 * f + 1]);
+        }
+        EXPECT_NEAR(std::sqrt(energy / 24000), 0.5 / std::sqrt(2.0), 0.02); // a sine of amplitude 0.5
+        if (c.Exact) {
+            EXPECT_LT(error, 1e-3);
+        }
+        FMOD_Sound_Release(sound);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AudioFormatTest,
+                         ::testing::Values(FileCase{"Wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
+                                           FileCase{"WavFloat", kFloatWav, true},
+                                           FileCase{"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
+                                           FileCase{"OggVorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false}),
+                         [](const ::testing::TestParamInfo<FileCase>& info) { return info.param.Name; });
+
+TEST_F(AudioTest, WindowsStylePathsFindTheFile) {
+    Start();
+    std::filesystem::create_directories(dir_.Path() / "Sounds");
+    WriteConstant(dir_, "Sounds/Step.mvx", 0.5f, 4800);
+    std::string windowsPath = dir_.Str() + "sounds\\STEP.MVX";
+    FMOD_SOUND sound = Sound(windowsPath);
+    unsigned length = 0;
+    FMOD_Sound_GetLength(sound, &length, FMOD_TIMEUNIT_MS);
+    EXPECT_EQ(length, 100u);
+}
+
+// Samples and streams alike give the file frame by frame, also across the end of a looping file
+// and, for streams, far beyond the ring that holds a part of the file.
+TEST_F(AudioTest, SamplesAndStreamsPlayTheFileExactly) {
+    Start();
+    const long frames = 60000; // 1.25 s, more than a stream's ring
+    std::string path = WriteSound(dir_, "pattern.mvx", kFloatWav, 48000, 2, frames, Pattern);
+    for (FMOD_MODE mode : {kOneShot, kLooping, kOneShot | FMOD_CREATESTREAM, kLooping | FMOD_CREATESTREAM}) {
+        SCOPED_TRACE(mode);
+        const bool loop = mode & FMOD_LOOP_NORMAL;
+        FMOD_SOUND sound = Sound(path, mode);
+        FMOD_CHANNEL channel = Play(sound, 2);
+        std::vector<float> mix = plat::audio::RenderCapture(2 * frames + 1000);
+        for (long f = 0; f < 2 * frames + 1000; ++f) {
+            bool sounding = loop || f < frames;
+            float left = sounding ? Pattern(f % frames, 0) : 0, right = sounding ? Pattern(f % frames, 1) : 0;
+            if (mix[2 * f] != left || mix[2 * f + 1] != right) {
+                ADD_FAILURE() << "frame " << f << ": " << mix[2 * f] << " " << mix[2 * f + 1] << ", expected "
+                              << left << " " << right;
+                break;
+            }
+        }
+        EXPECT_EQ(Playing(channel), loop ? 1 : 0);
+        if (loop) {
+            EXPECT_EQ(Position(channel), 1000 * 1000 / 48000u);
+        }
+        FMOD_Sound_Release(sound);
+    }
+}
+
+TEST_F(AudioTest, PositionsAndLengthsInMilliseconds) {
+    Start();
+    const long frames = 3 * 48000;
+    std::string path = WriteSound(dir_, "long.mvx", kFloatWav, 48000, 1, frames, Pattern);
+    for (FMOD_MODE mode : {kLooping, kLooping | FMOD_CREATESTREAM}) {
+        SCOPED_TRACE(mode);
+        FMOD_SOUND sound = Sound(path, mode);
+        unsigned length = 0;
+        FMOD_Sound_GetLength(sound, &length, FMOD_TIMEUNIT_MS);
+        EXPECT_EQ(length, 3000u);
+
+        FMOD_CHANNEL channel = Play(sound, 3, true);
+        ASSERT_EQ(FMOD_Channel_SetPosition(channel, 1500, FMOD_TIMEUNIT_MS), FMOD_OK);
+        EXPECT_EQ(Position(channel), 1500u);
+        EXPECT_EQ(FMOD_Channel_SetPosition(channel, 3000, FMOD_TIMEUNIT_MS), FMOD_ERR_INVALID_POSITION);
+        EXPECT_EQ(FMOD_Channel_SetPosition(channel, 0, 2), FMOD_ERR_INVALID_PARAM);
+        EXPECT_EQ(Position(channel), 1500u);
+
+        FMOD_Channel_SetPaused(channel, false);
+        std::vector<float> mix = plat::audio::RenderCapture(480);
+        EXPECT_EQ(mix[0], Pattern(72000, 0));
+        EXPECT_EQ(mix[2 * 479], Pattern(72479, 0));
+        EXPECT_EQ(Position(channel), 1510u);
+
+        // Near the end: the position wraps with the loop.
+        FMOD_Channel_SetPosition(channel, 2990, FMOD_TIMEUNIT_MS);
+        plat::audio::RenderCapture(960);
+        EXPECT_EQ(Position(channel), 10u);
+
+        // Playing a sound again starts it from the beginning.
+        channel = Play(sound, 3);
+        mix = plat::audio::RenderCapture(10);
+        EXPECT_EQ(mix[0], Pattern(0, 0));
+        FMOD_Sound_Release(sound);
+    }
+}
+
+// A stream plays on one channel at a time: playing it again moves it, from the start.
+TEST_F(AudioTest, StreamPlayedAgainMovesToItsNewChannel) {
+    Start();
+    std::string path = WriteSound(dir_, "music.mvx", kFloatWav, 48000, 1, 48000, Pattern);
+    FMOD_SOUND stream = Sound(path, kLooping | FMOD_CREATESTREAM);
+    FMOD_CHANNEL first = Play(stream, 1);
+    plat::audio::RenderCapture(4800);
+    FMOD_CHANNEL second = Play(stream, 2);
+    EXPECT_EQ(Playing(first), 0);
+    std::vector<float> mix = plat::audio::RenderCapture(100);
+    for (long f = 0; f < 100; ++f)
+        ASSERT_EQ(mix[2 * f], Pattern(f, 0)) << f;
+    EXPECT_EQ(Playing(second), 1);
+}
+
+// A 44.1 kHz tone on a 48 kHz device keeps its pitch, its level and its timing.
+TEST_F(AudioTest, ResamplesToTheDeviceRate) {
+    Start(2, 48000);
+    for (FMOD_MODE mode : {kOneShot, kOneShot | FMOD_CREATESTREAM}) {
+        SCOPED_TRACE(mode);
+        std::string path = WriteSound(dir_, "tone.mvx", kFloatWav, 44100, 1, 44100,
+                                      [](long f, int) { return Sine(f, 1000, 44100); });
+        FMOD_SOUND sound = Sound(path, mode);
+        FMOD_CHANNEL channel = Play(sound, 1);
+        std::vector<float> mix = plat::audio::RenderCapture(24000);
+        int crossings = 0;
+        float peak = 0;
+        for (long f = 1; f < 24000; ++f) {
+            crossings += (mix[2 * f - 2] < 0) != (mix[2 * f] < 0);
+            peak = std::max(peak, std::fabs(mix[2 * f]));
+        }
+        EXPECT_NEAR(crossings, 1000, 2); // 500 periods in half a second
+        EXPECT_NEAR(peak, 0.5f, 0.01f);
+        EXPECT_NEAR(Position(channel), 500u, 1);
+        for (long f = 0; f < 24000; f += 997)
+            EXPECT_NEAR(mix[2 * f], Sine(f, 1000, 48000), 0.01f) << f;
+        plat::audio::RenderCapture(24001);
+        EXPECT_EQ(Playing(channel), 0);
+        FMOD_Sound_Release(sound);
+    }
+}
+
+// A file cut off in its data plays up to the cut and then ends, as a sample and as a stream.
+TEST_F(AudioTest, TruncatedFilePlaysUpToTheCut) {
+    Start();
+    WriteSound(dir_, "whole.mvx", kFloatWav, 48000, 1, 48000, Pattern);
+    const std::string whole = dir_.Read("whole.mvx");
+    const std::size_t kept = 10000;
+    std::string path = dir_.Write("cut.mvx", whole.substr(0, whole.size() - (48000 - kept) * sizeof(float)));
+    for (FMOD_MODE mode : {kOneShot, kOneShot | FMOD_CREATESTREAM}) {
+        SCOPED_TRACE(mode);
+        FMOD_CHANNEL channel = Play(Sound(path, mode), 1);
+        std::vector<float> mix = plat::audio::RenderCapture(12000);
+        for (std::size_t f = 0; f < 12000; ++f)
+            ASSERT_EQ(mix[2 * f], f < kept ? Pattern(f, 0) : 0) << f;
+        EXPECT_EQ(Playing(channel), 0);
+    }
+}
+
+// A file that cannot be played still gives a sound: silent, length 0, named once on stderr.
+TEST_F(AudioTest, UnplayableFilesGiveSilentSounds) {
+    Start();
+    struct Case {
+        const char* Name;
+        std::string Path;
+    };
+    const Case cases[] = {
+        {"missing", dir_.Str() + "music/none.mvx"},
+        {"garbage", dir_.Write("garbage.mvx", std::string(5000, '\x5A'))},
+        {"empty", dir_.Write("empty.mvx", "")},
+        {"no frames", WriteSound(dir_, "silence.mvx", kFloatWav, 48000, 1, 0, Pattern)},
+        {"truncated", dir_.Write("cut.mvx", dir_.Read("silence.mvx").substr(0, 20))},
+        {"six channels", WriteSound(dir_, "surround.mvx", kFloatWav, 48000, 6, 100, Pattern)},
+    };
+    for (const Case& c : cases) {
+        for (FMOD_MODE mode : {kOneShot, kLooping | FMOD_CREATESTREAM}) {
+            SCOPED_TRACE(std::string(c.Name) + (mode & FMOD_CREATESTREAM ? " stream" : " sample"));
+            CapturedWarnings warnings;
+            FMOD_SOUND sound{};
+            ASSERT_EQ(FMOD_System_CreateSound(system_, c.Path.c_str(), mode, nullptr, &sound), FMOD_OK);
+            EXPECT_NE(sound.Id, 0u);
+            bool first = !(mode & FMOD_CREATESTREAM);
+            ASSERT_EQ(warnings.Lines().size(), first ? 1u : 0u) << "once per file";
+            if (first) {
+                EXPECT_TRUE(warnings.Contains(c.Path));
+            }
+
+            unsigned length = 99;
+            EXPECT_EQ(FMOD_Sound_GetLength(sound, &length, FMOD_TIMEUNIT_MS), FMOD_OK);
+            EXPECT_EQ(length, 0u);
+            FMOD_CHANNEL channel = Play(sound, 4);
+            FMOD_Channel_SetVolume(channel, 0.5f);
+            ExpectEveryFrame(plat::audio::RenderCapture(480), {0, 0});
+            // A one-shot ends at once; a looping sound goes on, silent, like music that fades.
+            EXPECT_EQ(Playing(channel), mode & FMOD_LOOP_NORMAL ? 1 : 0);
+            FMOD_Sound_Release(sound);
+        }
+    }
+}
+
+} // namespace
