@@ -39,20 +39,11 @@ std::string_view TScriptLine::From(int n) const {
 }
 
 std::string& TScriptLine::Arg(int n) {
-    switch (n) {
-    case 1:
-        return A1;
-    case 2:
-        return A2;
-    case 3:
-        return A3;
-    default:
-        return A4;
-    }
+    return n == 1 ? A1 : n == 2 ? A2 : n == 3 ? A3 : A4;
 }
 
 const std::string& TScriptLine::Arg(int n) const {
-    return const_cast<TScriptLine*>(this)->Arg(n);
+    return n == 1 ? A1 : n == 2 ? A2 : n == 3 ? A3 : A4;
 }
 
 int TScriptLine::Int(int n) const {

@@ -55,7 +55,8 @@ enum class TArgument {
     Person, // 1-10
     Slot,   // save slot 0-10
     File,   // a file name inside its sound folder: no path separator, no ".."
-    Voice,  // a file name as above, or "NULL"; a refused voice becomes "NULL"
+    Voice,  // a file name as above, or "NULL"; a refused voice becomes "NULL" in the
+            // argument handed to the handler (Text keeps the line as written)
 };
 
 using TScriptHandler = void (*)(const TScriptLine& line);
