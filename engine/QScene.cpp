@@ -14,4 +14,8 @@ void CreateSceneDimensions() {
     rm::LightRaster.Allocate();
 }
 
+void CreateSceneHotSpots() {
+    // The scene loader fills the records in here; until it exists the current scene has none.
+}
+
 } // namespace QScene

@@ -7,6 +7,7 @@
 class TQGame2Form {
 public:
     plat::ListBox LBActionScripts;   // the action queue
+    plat::ListBox LBWaypoints;       // the hero's way points, "x,y;d", head first
     plat::ComboBox CBScenes;         // scene choice of the editor shell
     bool LineRunning = false;        // the head of the queue has been started
 

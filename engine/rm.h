@@ -231,6 +231,7 @@ inline plat::Tick FrameTick = 0;
 inline bool GamePaused = false;
 
 inline TStringList ScriptStateList;   // the script log
+// Items, the inventory, is declared with its types in engine/QItems.h.
 inline TTextScroll TextScroll;
 
 void CreateLMPs();
