@@ -2,7 +2,6 @@
 // twin controls and click rules, the reading and writing of config.ini, the page navigation,
 // the sound test and the game start. Views draw it; nothing here needs a screen.
 #pragma once
-#include "plat/clock.h"
 #include "plat/controls.h"
 #include "plat/image.h"
 #include "setup/soundtest.h"

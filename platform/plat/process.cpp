@@ -7,6 +7,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -45,10 +46,14 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
         if (error) *error = std::strerror(rc);
         return false;
     }
-    std::thread([pid] {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    try {
+        std::thread([pid] {
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the child stays unreaped until we end, which harms nobody.
+    }
     return true;
 }
 
