@@ -1,0 +1,23 @@
+// The setup program: edits config.ini beside it, tests the sound and starts the game. The asset
+// map finds the sound test's files in the game's Res/ folder under their stored names.
+#include "engine/CryptedFilenameTable.h"
+#include "engine/QCryptedFilenames.h"
+#include "engine/rm.h"
+#include "plat/paths.h"
+#include "setup/SetupSound.h"
+#include "setup/SetupView.h"
+#include "setup/main.h"
+
+int main() {
+    rm::ProjectFolder = plat::ProgramFolder() + "projects/zorvandel/";
+    rm::ResFolder = plat::ProgramFolder() + "Res/";
+    QCryptedFilenames::UseCryptedFilenameTable(CryptedFilenameTable, CryptedFilenameTableCount);
+
+    // HOOK (sound): plays nothing until the engine's sound layer, in its setup form, is bound
+    // here as a TSetupSound.
+    setup::TNullSetupSound sound;
+    setup::TMainForm form(sound);
+    // HOOK (pictures): SetupTitle.jpg and SetupEnd.jpg beside the program are drawn once an image
+    // loader is installed, e.g. form.PictureLoader = [](const std::string& p) { return plat::LoadImage(p); };
+    return setup::RunSetupWindow(form);
+}
