@@ -3,6 +3,7 @@
 #include "engine/CryptedFilenameTable.h"
 #include "engine/QCryptedFilenames.h"
 #include "engine/rm.h"
+#include "plat/image.h"
 #include "plat/paths.h"
 #include "setup/SetupSound.h"
 #include "setup/SetupView.h"
@@ -17,7 +18,10 @@ int main() {
     // here as a TSetupSound.
     setup::TNullSetupSound sound;
     setup::TMainForm form(sound);
-    // HOOK (pictures): SetupTitle.jpg and SetupEnd.jpg beside the program are drawn once an image
-    // loader is installed, e.g. form.PictureLoader = [](const std::string& p) { return plat::LoadImage(p); };
+    // The wizard's title and end pictures (SetupTitle.jpg, SetupEnd.jpg) beside the program.
+    form.PictureLoader = [](const std::string& path) {
+        std::string error;
+        return plat::LoadImage(path, &error);   // a missing picture is simply not drawn
+    };
     return setup::RunSetupWindow(form);
 }
