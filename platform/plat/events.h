@@ -19,7 +19,7 @@ enum class WindowMessage { Close, FocusGained, FocusLost, Minimised, Restored, R
 
 struct InputEvent {
     enum class Kind { KeyDown, KeyUp, MouseDown, MouseUp, DoubleClick, MouseMove, Window, Quit };
-    Kind Type = Kind::Quit;
+    Kind Type = Kind::MouseMove;
     Key KeyCode = Key::Escape;                    // KeyDown, KeyUp
     MouseButton Button = MouseButton::Left;       // MouseDown, MouseUp, DoubleClick
     WindowMessage Message = WindowMessage::Close; // Window

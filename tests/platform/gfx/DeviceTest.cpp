@@ -106,7 +106,7 @@ TEST(CheckDevice, DrivesARendererThroughLossAndReset) {
 class SdlDevice : public gfxtest::DummyVideo {};
 
 TEST_F(SdlDevice, DeviceResetRemakesTheTextures) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     plat::Texture* texture = renderer->CreateTexture(gfxtest::Solid(4, 4, plat::Rgb(10, 200, 30)));
     ASSERT_NE(texture, nullptr);
     PushEvent(SDL_RENDER_DEVICE_RESET);
@@ -119,7 +119,7 @@ TEST_F(SdlDevice, DeviceResetRemakesTheTextures) {
 }
 
 TEST_F(SdlDevice, FullScreenIsLostWhileMinimised) {
-    Open({}, {.Title = "Zorvandel test", .FullScreen = true});
+    ASSERT_NO_FATAL_FAILURE(Open({}, {.Title = "Zorvandel test", .FullScreen = true}));
     SDL_Window* sdl = SdlWindowTitled("Zorvandel test");
     ASSERT_NE(sdl, nullptr);
     PushWindowEvent(sdl, SDL_WINDOWEVENT_MINIMIZED);
@@ -134,7 +134,7 @@ TEST_F(SdlDevice, FullScreenIsLostWhileMinimised) {
 }
 
 TEST_F(SdlDevice, AWindowIsNotLostByMinimising) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     SDL_Window* sdl = SdlWindowTitled("Zorvandel test");
     ASSERT_NE(sdl, nullptr);
     PushWindowEvent(sdl, SDL_WINDOWEVENT_MINIMIZED);

@@ -16,7 +16,7 @@ using plat::Rgb;
 class SdlRenderer : public gfxtest::DummyVideo {};
 
 TEST_F(SdlRenderer, BrightnessDarkensAndUnlitDrawsFullColour) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     plat::Texture* texture = renderer->CreateTexture(Solid(4, 4, Rgb(200, 100, 50)));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->Width(), 4);
@@ -45,7 +45,7 @@ TEST_F(SdlRenderer, BrightnessDarkensAndUnlitDrawsFullColour) {
 }
 
 TEST_F(SdlRenderer, StripDrawsItsPartOfThePictureAndIsClippedToIt) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     plat::Image strip = Solid(8, 1, 0);
     for (int x = 0; x < 8; ++x)
         strip.At(x, 0) = Rgb(10 + 30 * x, 0, 0);
@@ -82,7 +82,7 @@ TEST_F(SdlRenderer, StripDrawsItsPartOfThePictureAndIsClippedToIt) {
 }
 
 TEST_F(SdlRenderer, PerPixelAlphaBlendsOverTheFrame) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     plat::Image picture = Solid(2, 1, plat::Argb(0, 255, 255, 255));
     picture.At(1, 0) = plat::Argb(128, 255, 0, 0);
     plat::Texture* back = renderer->CreateTexture(Solid(2, 1, Rgb(0, 0, 200)));
@@ -99,7 +99,7 @@ TEST_F(SdlRenderer, PerPixelAlphaBlendsOverTheFrame) {
 TEST_F(SdlRenderer, NearestScalingKeepsPixelsAndLinearBlendsThem) {
     for (bool linear : {false, true}) {
         SCOPED_TRACE(linear ? "linear" : "nearest");
-        Open({.LinearFiltering = linear});
+        ASSERT_NO_FATAL_FAILURE(Open({.LinearFiltering = linear}));
         plat::Image picture = Solid(2, 1, Rgb(0, 0, 0));
         picture.At(1, 0) = Rgb(255, 255, 255);
         plat::Texture* texture = renderer->CreateTexture(picture);
@@ -125,7 +125,7 @@ TEST_F(SdlRenderer, NearestScalingKeepsPixelsAndLinearBlendsThem) {
 }
 
 TEST_F(SdlRenderer, MissingTexturesDrawNothing) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     testsupport::CapturedWarnings warnings;
     EXPECT_EQ(renderer->CreateTexture(plat::Image{}), nullptr);
     plat::Image broken; // claims a size its pixels do not have
@@ -144,7 +144,7 @@ TEST_F(SdlRenderer, MissingTexturesDrawNothing) {
 }
 
 TEST_F(SdlRenderer, PresentFrameShowsTheSoftwareFrame) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     plat::Image frame = Solid(800, 600, Rgb(0, 0, 0));
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
@@ -165,7 +165,7 @@ TEST_F(SdlRenderer, PresentFrameShowsTheSoftwareFrame) {
 }
 
 TEST_F(SdlRenderer, DrawTextPaintsInsideItsMeasuredBox) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     const std::string file = plat::FindFontFile("Sans");
     if (file.empty()) GTEST_SKIP() << "no font installed";
     const plat::Font font = plat::Font::FromFile(file, 20);
@@ -186,6 +186,16 @@ TEST_F(SdlRenderer, DrawTextPaintsInsideItsMeasuredBox) {
         }
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
+}
+
+TEST(CreateRenderer, SaysWhyWhenNoDeviceCanBeMade) {
+    gfxtest::UseDummyVideo();
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER); // no GL on dummy video: nothing accelerated is left
+    std::string error;
+    auto window = plat::OpenWindow({.Title = "Zorvandel test"}, &error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(plat::CreateRenderer(*window, {.Accelerated = true}, &error), nullptr);
+    EXPECT_NE(error.find("no graphics device"), std::string::npos) << error;
 }
 
 TEST(RecordingRenderer, RecordsEachCall) {

@@ -64,7 +64,7 @@ TEST(HeadlessWindow, KeepsWhatTheGameSets) {
 class SdlWindow : public gfxtest::DummyVideo {};
 
 TEST_F(SdlWindow, OpensHiddenAndGoesWhereItIsPut) {
-    Open();
+    ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_FALSE(window->FullScreen());
     EXPECT_FALSE(window->Visible());
     window->Show();
@@ -76,7 +76,7 @@ TEST_F(SdlWindow, OpensHiddenAndGoesWhereItIsPut) {
 }
 
 TEST_F(SdlWindow, FullScreenDrawsTheGameScaledToTheDisplay) {
-    Open({}, {.Title = "Zorvandel test", .FullScreen = true});
+    ASSERT_NO_FATAL_FAILURE(Open({}, {.Title = "Zorvandel test", .FullScreen = true}));
     EXPECT_TRUE(window->FullScreen());
     renderer->BeginFrame();
     plat::Texture* white = renderer->CreateTexture(gfxtest::Solid(1, 1, plat::Rgb(255, 255, 255)));
