@@ -164,7 +164,8 @@ public:
 };
 
 // The SDL renderer for window (the null renderer for a HeadlessWindow). Null when the device
-// cannot be made; *error then says why, ready to be shown to the player.
+// cannot be made; *error then says why, ready to be shown to the player. The renderer must go
+// before its window.
 std::unique_ptr<Renderer> CreateRenderer(Window& window, const RendererSettings& settings,
                                          std::string* error = nullptr);
 
