@@ -1,0 +1,356 @@
+// The game window and its renderer on SDL2. The renderer draws in game coordinates through
+// SDL's logical size, so a full-screen window shows the 800 x 600 picture scaled and centred.
+// It watches SDL's events itself to follow the device's state (lost, reset).
+#include "plat/gfx.h"
+
+#include "plat/log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace plat {
+
+namespace {
+
+void SetError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+// ---- Window ------------------------------------------------------------------------------
+
+class SdlWindow final : public Window {
+public:
+    SdlWindow(SDL_Window* window, bool fullScreen) : window_(window), fullScreen_(fullScreen) {}
+    ~SdlWindow() override {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Window* Handle() const { return window_; }
+
+    bool FullScreen() const override { return fullScreen_; }
+    void Show() override {
+        SDL_ShowWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+    void Hide() override { SDL_HideWindow(window_); }
+    bool Visible() const override { return SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN; }
+    Point Position() const override {
+        Point p;
+        SDL_GetWindowPosition(window_, &p.X, &p.Y);
+        return p;
+    }
+    void SetPosition(Point p) override { SDL_SetWindowPosition(window_, p.X, p.Y); }
+    void Centre() override {
+        if (!fullScreen_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    void ConfineCursor(bool on) override { SDL_SetWindowMouseGrab(window_, on ? SDL_TRUE : SDL_FALSE); }
+    void ShowSystemCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+    Point Pointer() const override {
+        // Relative to this window even when the pointer is over another of the program's
+        // windows or outside all of them, as the system's cursor position would be.
+        Point p;
+        SDL_Window* focus = SDL_GetMouseFocus();
+        if (focus == window_) {
+            SDL_GetMouseState(&p.X, &p.Y);
+        } else {
+            Point origin = Position();
+            if (focus) {
+                SDL_GetMouseState(&p.X, &p.Y);
+                int fx = 0, fy = 0;
+                SDL_GetWindowPosition(focus, &fx, &fy);
+                p = {p.X + fx - origin.X, p.Y + fy - origin.Y};
+            } else {
+                SDL_GetGlobalMouseState(&p.X, &p.Y);
+                p = {p.X - origin.X, p.Y - origin.Y};
+            }
+        }
+        Size size;
+        SDL_GetWindowSize(window_, &size.Width, &size.Height);
+        return WindowToGame(p, size);
+    }
+
+private:
+    SDL_Window* window_;
+    bool fullScreen_;
+};
+
+// The 16-bit mode full screen asks for, if the display has one.
+std::optional<SDL_DisplayMode> SixteenBitMode() {
+    SDL_DisplayMode wanted{SDL_PIXELFORMAT_RGB565, kGameWidth, kGameHeight, 0, nullptr};
+    SDL_DisplayMode found{};
+    if (SDL_GetClosestDisplayMode(0, &wanted, &found) && SDL_BITSPERPIXEL(found.format) == 16) return found;
+    return std::nullopt;
+}
+
+// ---- Textures ----------------------------------------------------------------------------
+
+struct SdlTextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
+
+class SdlTexture final : public Texture {
+public:
+    SdlTexture(SdlTexturePtr handle, const Image& picture)
+        : Texture(picture.Width, picture.Height), Handle(std::move(handle)), Picture(picture) {}
+    SdlTexturePtr Handle;
+    // Kept so that the texture can be made again after the device lost its textures.
+    const Image Picture;
+};
+
+struct TextTexture {
+    SdlTexturePtr Handle;
+    int Width = 0, Height = 0;
+};
+
+// ---- Renderer ----------------------------------------------------------------------------
+
+class SdlRenderer final : public Renderer {
+public:
+    SdlRenderer(SDL_Renderer* renderer, SdlWindow& window, const RendererSettings& settings)
+        : renderer_(renderer), window_(window), settings_(settings) {
+        SDL_AddEventWatch(&SdlRenderer::Watch, this);
+    }
+    ~SdlRenderer() override {
+        SDL_DelEventWatch(&SdlRenderer::Watch, this);
+        text_.Clear();
+        textures_.clear();
+        frame_.reset();
+        SDL_DestroyRenderer(renderer_);
+    }
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    std::string Name() const override {
+        SDL_RendererInfo info{};
+        return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "sdl";
+    }
+
+    Texture* CreateTexture(const Image& picture) override {
+        SdlTexturePtr handle = MakeTexture(picture, SDL_TEXTUREACCESS_STATIC);
+        if (!handle) return nullptr;
+        textures_.push_back(std::make_unique<SdlTexture>(std::move(handle), picture));
+        return textures_.back().get();
+    }
+
+    void DestroyTexture(Texture* texture) override {
+        std::erase_if(textures_, [texture](const auto& t) { return t.get() == texture; });
+    }
+
+    void BeginFrame() override {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+
+    void DrawTexture(const Texture* texture, const Rect& source, const Rect& dest, int brightness) override {
+        const auto* t = dynamic_cast<const SdlTexture*>(texture);
+        if (!t || !t->Handle || source.Empty() || dest.Empty()) return;
+        const Uint8 level = Uint8(std::clamp(brightness, 0, 255));
+        SDL_SetTextureColorMod(t->Handle.get(), level, level, level);
+        Copy(t->Handle.get(), {0, 0, t->Width(), t->Height()}, source, dest);
+    }
+
+    void DrawText(const Font& font, std::string_view text, Point at, std::uint32_t colour) override {
+        if (!font || text.empty()) return;
+        TextTexture& entry =
+            text_.Get({font.Id(), colour & 0xFFFFFFu, std::string(text)}, [&](const TextKey&) {
+                const Image picture = font.Render(text, colour);
+                return TextTexture{MakeTexture(picture, SDL_TEXTUREACCESS_STATIC), picture.Width,
+                                   picture.Height};
+            });
+        if (!entry.Handle) return;
+        const SDL_Rect dest{at.X, at.Y, entry.Width, entry.Height};
+        SDL_RenderCopy(renderer_, entry.Handle.get(), nullptr, &dest);
+    }
+
+    void EndFrame() override { SDL_RenderPresent(renderer_); }
+
+    void PresentFrame(const Image& frame) override {
+        BeginFrame();
+        if (!frame.Empty() && frame.Pixels.size() >= std::size_t(frame.Width) * frame.Height) {
+            if (!frame_ || frameSize_ != Size{frame.Width, frame.Height}) {
+                frame_ = MakeTexture(frame, SDL_TEXTUREACCESS_STREAMING);
+                frameSize_ = {frame.Width, frame.Height};
+                if (frame_) SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+            } else {
+                SDL_UpdateTexture(frame_.get(), nullptr, frame.Pixels.data(), frame.Width * 4);
+            }
+            const SDL_Rect whole{0, 0, kGameWidth, kGameHeight};
+            if (frame_) SDL_RenderCopy(renderer_, frame_.get(), nullptr, &whole);
+        }
+        EndFrame();
+    }
+
+    Image Capture() override {
+        Size output;
+        SDL_GetRendererOutputSize(renderer_, &output.Width, &output.Height);
+        const Rect area = GameArea(output);
+        Image image;
+        if (area.Empty()) return image;
+        image.Width = area.Width();
+        image.Height = area.Height();
+        image.Pixels.resize(std::size_t(image.Width) * image.Height);
+        const SDL_Rect rect{area.Left, area.Top, image.Width, image.Height};
+        if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_ARGB8888, image.Pixels.data(),
+                                 image.Width * 4) != 0) {
+            Warning(std::string("the frame could not be read back: ") + SDL_GetError());
+            return {};
+        }
+        return image;
+    }
+
+    DeviceState State() const override { return state_; }
+
+    bool Reset() override {
+        if (state_ == DeviceState::Lost) return false;
+        if (state_ == DeviceState::Ok) return true;
+        if (texturesLost_) {
+            for (auto& t : textures_) {
+                t->Handle.reset();
+                t->Handle = MakeTexture(t->Picture, SDL_TEXTUREACCESS_STATIC);
+            }
+            frame_.reset();
+            texturesLost_ = false;
+        }
+        text_.Clear();
+        state_ = DeviceState::Ok;
+        return true;
+    }
+
+private:
+    SdlTexturePtr MakeTexture(const Image& picture, SDL_TextureAccess access) {
+        if (picture.Empty() || picture.Pixels.size() < std::size_t(picture.Width) * picture.Height) return {};
+        SdlTexturePtr texture(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, picture.Width, picture.Height));
+        if (!texture ||
+            SDL_UpdateTexture(texture.get(), nullptr, picture.Pixels.data(), picture.Width * 4) != 0) {
+            Warning("a " + std::to_string(picture.Width) + "x" + std::to_string(picture.Height) +
+                    " picture could not be made a texture: " + SDL_GetError());
+            return {};
+        }
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture.get(),
+                                settings_.LinearFiltering ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        return texture;
+    }
+
+    // The part of source inside bounds, drawn onto the matching part of dest.
+    void Copy(SDL_Texture* texture, const Rect& bounds, const Rect& source, const Rect& dest) {
+        const Rect clipped{std::max(source.Left, bounds.Left), std::max(source.Top, bounds.Top),
+                           std::min(source.Right, bounds.Right), std::min(source.Bottom, bounds.Bottom)};
+        if (clipped.Empty()) return;
+        const float sx = float(dest.Width()) / float(source.Width());
+        const float sy = float(dest.Height()) / float(source.Height());
+        const SDL_Rect from{clipped.Left, clipped.Top, clipped.Width(), clipped.Height()};
+        const SDL_FRect to{dest.Left + (clipped.Left - source.Left) * sx,
+                           dest.Top + (clipped.Top - source.Top) * sy, clipped.Width() * sx,
+                           clipped.Height() * sy};
+        SDL_RenderCopyF(renderer_, texture, &from, &to);
+    }
+
+    // Runs inside SDL's event pump, on the thread that pumps (the main thread).
+    static int SDLCALL Watch(void* self, SDL_Event* event) {
+        static_cast<SdlRenderer*>(self)->Observe(*event);
+        return 0;
+    }
+
+    void Observe(const SDL_Event& event) {
+        std::optional<DeviceEvent> change;
+        switch (event.type) {
+        case SDL_RENDER_TARGETS_RESET:
+            change = DeviceEvent::TargetsReset;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            change = DeviceEvent::DeviceReset;
+            texturesLost_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != SDL_GetWindowID(window_.Handle())) break;
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                change = DeviceEvent::Hidden;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                change = DeviceEvent::Shown;
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+        if (change) state_ = NextDeviceState(state_, *change, window_.FullScreen());
+    }
+
+    SDL_Renderer* renderer_;
+    SdlWindow& window_;
+    RendererSettings settings_;
+    std::vector<std::unique_ptr<SdlTexture>> textures_;
+    TextCache<TextTexture> text_;
+    SdlTexturePtr frame_; // the software back end's frame
+    Size frameSize_;
+    DeviceState state_ = DeviceState::Ok;
+    bool texturesLost_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SetError(error, std::string("no video output for the game window: ") + SDL_GetError());
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    std::optional<SDL_DisplayMode> mode;
+    if (settings.FullScreen) {
+        if (settings.Colour16) mode = SixteenBitMode();
+        if (mode) {
+            flags |= SDL_WINDOW_FULLSCREEN;
+        } else {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (settings.Colour16) {
+                SDL_DisplayMode desktop{};
+                SDL_GetDesktopDisplayMode(0, &desktop);
+                Warning("the display offers no 16-bit colour mode; full screen keeps the desktop's " +
+                        std::to_string(SDL_BITSPERPIXEL(desktop.format)) + "-bit colour");
+            }
+        }
+    }
+    SDL_Window* window = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, kGameWidth, kGameHeight, flags);
+    if (!window) {
+        SetError(error, std::string("the game window could not be opened: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    if (mode && SDL_SetWindowDisplayMode(window, &*mode) != 0)
+        Warning(std::string("the 16-bit colour mode could not be set: ") + SDL_GetError());
+    return std::make_unique<SdlWindow>(window, settings.FullScreen);
+}
+
+std::unique_ptr<Renderer> CreateRenderer(Window& window, const RendererSettings& settings,
+                                         std::string* error) {
+    auto* sdlWindow = dynamic_cast<SdlWindow*>(&window);
+    if (!sdlWindow) return std::make_unique<NullRenderer>();
+    Uint32 flags = settings.Accelerated ? SDL_RENDERER_ACCELERATED : 0;
+    if (settings.VSync && window.FullScreen()) flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow->Handle(), -1, flags);
+    if (!renderer) {
+        SetError(error,
+                 std::string("no graphics device could be created for the game window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(renderer, kGameWidth, kGameHeight);
+    return std::make_unique<SdlRenderer>(renderer, *sdlWindow, settings);
+}
+
+} // namespace plat

@@ -1,0 +1,74 @@
+// The game window on SDL's dummy video driver with SDL's software renderer: real SDL drawing
+// that needs no display, read back pixel by pixel.
+#pragma once
+#include "plat/gfx.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace gfxtest {
+
+inline void UseDummyVideo() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+}
+
+class DummyVideo : public ::testing::Test {
+protected:
+    void Open(plat::RendererSettings settings = {},
+              plat::WindowSettings windowSettings = {.Title = "Zorvandel test"}) {
+        UseDummyVideo();
+        settings.Accelerated = false;
+        std::string error;
+        window = plat::OpenWindow(windowSettings, &error);
+        ASSERT_TRUE(window) << error;
+        renderer = plat::CreateRenderer(*window, settings, &error);
+        ASSERT_TRUE(renderer) << error;
+        ASSERT_EQ(renderer->Name(), "software");
+    }
+
+    // The window SDL knows under the test's title.
+    static SDL_Window* SdlWindowTitled(const char* title) {
+        for (Uint32 id = 1; id < 1000; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string(SDL_GetWindowTitle(w)) == title)
+                return w;
+        return nullptr;
+    }
+
+    static void PushWindowEvent(SDL_Window* window, SDL_WindowEventID what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window);
+        e.window.event = Uint8(what);
+        SDL_PushEvent(&e);
+    }
+
+    static void PushEvent(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
+
+    // Declared first so that the renderer goes before its window.
+    std::unique_ptr<plat::Window> window;
+    std::unique_ptr<plat::Renderer> renderer;
+};
+
+// The colour of a pixel without its alpha (what the screen shows).
+inline std::uint32_t RgbAt(const plat::Image& frame, int x, int y) {
+    return frame.At(x, y) & 0xFFFFFFu;
+}
+
+// A width x height picture of one colour.
+inline plat::Image Solid(int width, int height, std::uint32_t colour) {
+    plat::Image image;
+    image.Width = width;
+    image.Height = height;
+    image.Pixels.assign(std::size_t(width) * height, colour);
+    return image;
+}
+
+} // namespace gfxtest

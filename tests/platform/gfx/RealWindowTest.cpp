@@ -1,0 +1,84 @@
+// The game window on a real X server with SDL's accelerated renderer: what players get. ctest
+// runs these under Xvfb (when xvfb-run is installed); without a display they are skipped.
+#include "plat/gfx.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+using plat::Point;
+using plat::Rgb;
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (ctest runs this under xvfb-run)";
+        unsetenv("SDL_VIDEODRIVER");
+        // Video stays up until the process ends, so that the GL driver is never unloaded and
+        // LeakSanitizer can tell its leaks (suppressed by library name) from ours.
+        static const bool videoHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        ASSERT_TRUE(videoHeld) << SDL_GetError();
+    }
+
+    void Open(bool fullScreen) {
+        std::string error;
+        window = plat::OpenWindow({.Title = "Zorvandel smoke", .FullScreen = fullScreen}, &error);
+        ASSERT_TRUE(window) << error;
+        renderer = plat::CreateRenderer(*window, {.VSync = true, .LinearFiltering = true}, &error);
+        ASSERT_TRUE(renderer) << error;
+        window->Show();
+        SDL_PumpEvents();
+    }
+    std::unique_ptr<plat::Window> window;
+    std::unique_ptr<plat::Renderer> renderer;
+};
+
+TEST_F(RealWindow, AcceleratedRendererDrawsTexturesAndText) {
+    ASSERT_NO_FATAL_FAILURE(Open(false));
+    EXPECT_NE(renderer->Name(), "software");
+    plat::Image picture;
+    picture.Width = picture.Height = 8;
+    picture.Pixels.assign(64, Rgb(200, 100, 50));
+    plat::Texture* texture = renderer->CreateTexture(picture);
+    ASSERT_NE(texture, nullptr);
+    const plat::Font font = plat::Font::FromFamily("Sans", 20);
+    renderer->BeginFrame();
+    renderer->DrawTexture(texture, {0, 0, 8, 8}, {100, 100, 108, 108}, 256);
+    renderer->DrawTexture(texture, {0, 0, 8, 8}, {200, 100, 208, 108}, 0);
+    renderer->DrawTexture(texture, {0, 0, 8, 8}, {300, 100, 308, 108}, 128);
+    renderer->DrawText(font, "Zorvandel", {400, 300}, Rgb(255, 255, 255));
+    const plat::Image frame = renderer->Capture();
+    renderer->EndFrame();
+    ASSERT_EQ(frame.Width, 800);
+    ASSERT_EQ(frame.Height, 600);
+    EXPECT_EQ(frame.At(104, 104) & 0xFFFFFFu, Rgb(200, 100, 50) & 0xFFFFFFu);
+    EXPECT_EQ(frame.At(204, 104) & 0xFFFFFFu, 0u);
+    EXPECT_NEAR(plat::RedOf(frame.At(304, 104)), 100, 2);
+    int lit = 0;
+    for (int y = 300; y < 330; ++y)
+        for (int x = 400; x < 520; ++x)
+            lit += (frame.At(x, y) & 0xFFFFFFu) != 0;
+    EXPECT_GT(lit, 50);
+}
+
+TEST_F(RealWindow, FullScreenLetterboxesAndMapsThePointerBack) {
+    ASSERT_NO_FATAL_FAILURE(Open(true));
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    const plat::Rect area = plat::GameArea({desktop.w, desktop.h});
+    plat::Image frame;
+    frame.Width = 800;
+    frame.Height = 600;
+    frame.Pixels.assign(800 * 600, Rgb(255, 255, 255));
+    renderer->PresentFrame(frame);
+
+    SDL_Window* sdl = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus();
+    if (!sdl) GTEST_SKIP() << "the X server gave the window no focus";
+    SDL_WarpMouseInWindow(sdl, area.Left + area.Width() / 2, area.Top);
+    SDL_PumpEvents();
+    EXPECT_EQ(window->Pointer(), (Point{400, 0}));
+}
+
+} // namespace
