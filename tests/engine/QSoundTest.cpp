@@ -260,6 +260,34 @@ TEST(SpeakerLevels, MaskFollowsTheRoutingOfEachClass) {
     global::GameConfig = TGameConfig{};
 }
 
+// The words of config.ini's SOUND section, as the settings read them, reach the mask.
+TEST(SpeakerLevels, RoutingWordsOfTheSettingsSelectTheSpeakers) {
+    using L = TSpeakerLevels;
+    const struct {
+        const char* Key;
+        const char* Word;
+        int Class;
+        L Expected;
+    } cases[] = {
+        {"VOICES", "CENTER", 2, {0, 0, 1, 0, 0, 0, 0, 0}},
+        {"VOICES", "FRONT WIHTOUT CENTER", 2, {1, 1, 0, 1, 0, 0, 0, 0}},
+        {"VOICES", "all", 2, {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"MUSIC", "BACK", 0, {0, 0, 0, 1, 1, 1, 1, 1}},
+        {"MUSIC", "ALL WITHOUT CENTER", 0, {1, 1, 0, 1, 1, 1, 1, 1}},
+        {"MUSIC", "FRONT", 0, {1, 1, 1, 1, 0, 0, 0, 0}},
+        {"SFX", "FRONT WITHOUT CENTER", 1, {1, 1, 0, 1, 0, 0, 0, 0}},
+        {"SFX", "ALL", 1, {1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        global::ReadConfigText(std::string("[SOUND]\r\n") + c.Key + "=" + c.Word + "\r\n");
+        L levels;
+        levels.fill(1);
+        QSound::MaskSpeakerLevels(c.Class, levels);
+        EXPECT_EQ(levels, c.Expected) << c.Key << "=" << c.Word;
+    }
+    global::GameConfig = TGameConfig{};
+}
+
 TEST(SpeakerLevels, ComputeGivesEqualOrPannedLevelsWithinRange) {
     using L = TSpeakerLevels;
     const float v = 51 / 255.0f;
