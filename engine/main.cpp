@@ -4,6 +4,7 @@
 #include "engine/gfxWrapper.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QScene.h"
+#include "engine/QSound.h"
 #include "engine/QSoundManagement.h"
 #include "engine/global.h"
 #include "engine/qgame2.h"
@@ -303,6 +304,7 @@ void TMainForm::FormDestroy() {
     rm::FreeLMPs();
     rm::FreeObjectWaypointLists();
     rm::FreeScriptStateList();
+    QSound::CloseSoundsystem();
 }
 
 int RunZorvandel(int argc, char** argv) {
@@ -315,6 +317,14 @@ int RunZorvandel(int argc, char** argv) {
     MainForm.FormCreate();
     global::DebugLog("AddFontResource End");
     global::DebugLog("CreateForms A");
+    global::DebugLog("InitialiseSoundsystem");
+    QSound::InitialiseSoundsystem(global::GameConfig.SoftwareMixing);
+    if (!global::GameConfig.Editor) {
+        global::DebugLog("PlayIntroMusic");
+        QSound::PlayMusic(QCryptedFilenames::MapFileName("music\\Zorvandel 2te master.ogg"), QSound::Music1,
+                          QSound::Music2, 200, 0);
+        QSound::StartIntroMusic();
+    }
     global::DebugLog("CreateForms B");
 
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

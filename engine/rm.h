@@ -146,6 +146,20 @@ struct TTextScroll {
     int BottomLimit = 0;
 };
 
+// The two puzzle records the engine itself reads (the scene loop of scene 13, the ambience of
+// scene 35); the riddle handlers of the content own them and reset them at game start.
+struct TRiddle11 {
+    bool Fought = false;
+};
+struct TRiddle35 {
+    bool LureRunning = false;
+    bool AttendantPresent = false;
+    bool DiskTaken = false;
+    int Warnings = 0;
+    bool HintPending = false;
+    bool DiskNoticed = false;
+};
+
 namespace rm {
 
 constexpr int TextureSlotCount = 1001;
@@ -233,6 +247,8 @@ inline bool GamePaused = false;
 inline TStringList ScriptStateList;   // the script log
 // Items, the inventory, is declared with its types in engine/QItems.h.
 inline TTextScroll TextScroll;
+inline TRiddle11 Riddle11;
+inline TRiddle35 Riddle35;
 
 void CreateLMPs();
 void FreeLMPs();
