@@ -87,12 +87,16 @@ plat::Rect PictureRect(const TQBMPs& s) { return {0, 0, s.Bitmap.Width, s.Bitmap
 
 bool gfxWrapper_CreateGraphicsInterface() {
     reportedNoFreeSlot = false;
-    if (UseDirect3D) return gfxD3D::CreateDevice();
+    // The software back end draws itself and needs the device only to show its frame.
+    const bool created = UseDirect3D ? gfxD3D::CreateDevice() : gfxDisplay::CreateRenderer(false);
+    if (!created) return false;
+    if (!global::GameConfig.FullScreen) gfxDisplay::GameWindow().Centre();
     return true;
 }
 
 void gfxWrapper_Close() {
-    if (UseDirect3D) gfxD3D::CloseDevice();
+    gfxD3D::CloseDevice();
+    gfxDisplay::Close();
 }
 
 int RoundTextureSize(int n) {

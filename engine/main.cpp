@@ -1,6 +1,7 @@
 #include "engine/main.h"
 
 #include "engine/QCryptedFilenames.h"
+#include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QScene.h"
@@ -271,9 +272,16 @@ void TMainForm::Timer1Timer() {
         OpenProjectComplete();
         return;
     }
+    // The game draws its own cursor; with the sound-management window beside a windowed game
+    // the system cursor stays for that window.
+    if (global::GameConfig.SoundManagement && !global::GameConfig.FullScreen)
+        QSoundManagementForm.Visible = true;
+    else
+        gfxDisplay::GameWindow().ShowSystemCursor(false);
     rm::LoadingStep = 0;
     rm::LoadingStepTick = plat::GetTickCount();
     MessageLoop().SetIdleHandler([] { QGame2Form.AppEventsIdleLoading(); });
+    gfxDisplay::Show();
 }
 
 void TMainForm::OpenProjectComplete() {
@@ -326,6 +334,21 @@ int RunZorvandel(int argc, char** argv) {
         QSound::StartIntroMusic();
     }
     global::DebugLog("CreateForms B");
+    if (!gfxDisplay::OpenGameWindow()) {
+        MainForm.FormDestroy();
+        return 1;
+    }
+    if (global::GameConfig.FullScreen) gfxDisplay::GameWindow().ShowSystemCursor(false);
+
+    std::string error;
+    auto events = plat::OpenSdlEventSource(&error);
+    if (!events) plat::Warning("window messages cannot be read: " + error);
+    MessageLoop().SetEventSource(events.get());
+    plat::InputHandlers handlers;
+    handlers.Window = [](plat::WindowMessage m) {
+        if (m == plat::WindowMessage::Close) MessageLoop().Quit();
+    };
+    MessageLoop().SetInputHandlers(std::move(handlers));
 
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     MainForm.FormActivate(arguments);
@@ -333,6 +356,7 @@ int RunZorvandel(int argc, char** argv) {
 
     MainForm.FormCloseQuery();
     MainForm.FormDestroy();
+    MessageLoop().SetEventSource(nullptr);
     gfxWrapper::gfxWrapper_Close();
     return 0;
 }

@@ -2,12 +2,16 @@
 
 #include "engine/QObjektInspektor.h"
 #include "engine/QSoundManagement.h"
+#include "engine/QActionScripts.h"
+#include "engine/QSound.h"
+#include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
 #include "engine/global.h"
 #include "engine/main.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
 #include "plat/clock.h"
+#include "plat/random.h"
 
 #include <cstdio>
 
@@ -91,12 +95,66 @@ void TQGame2Form::DrawSceneLoading() {
 }
 
 void TQGame2Form::InitialiseGameLoop() {
-    // The frame loop takes over here once the renderer exists; until then the start-up
-    // reports what it loaded and ends.
-    const auto& s = StorageForm;
-    std::printf("Zorvandel - Die Spur im Nebeltal: %d Szenen, %d Animationen, %d Hotspots, %d Dialogzeilen; "
-                "Startszene %d\n",
-                s.SGQScene.RowCount(), s.SGQAnimation.RowCount(), s.SGQHotspot.RowCount(),
-                s.SGDialog.RowCount(), MainForm.StartScene);
-    MessageLoop().Quit();
+    rm::EffectiveHalt = rm::SceneChangeHalt = rm::ScriptHalt = 0;
+    rm::GamePaused = false;
+    FramesDrawn = 0;
+    rm::SceneBrightness = rm::SceneBrightnessTarget = 255.0;
+    rm::SceneFadeSpeed = 4.0;
+    rm::HeroX = rm::HeroSampleX = 400;
+    rm::HeroY = rm::HeroSampleY = -1000;
+    rm::HeroPosX = 400.0;
+    rm::HeroPosY = -1000.0;
+    plat::Randomize();
+    rm::HeroFrameTick = rm::HeroIdleTick = 0;
+    rm::HeroIdleInterval = 1000;
+    rm::HeroDirection = 3;
+    rm::HeroFrameCount = 12;
+    rm::HeroIdleFrameCount = 5;
+    rm::MixerFaderMSec = 2000;
+    rm::HelpOverlay = false;
+    rm::DialogColor = 0x00FFFF;   // yellow as 0x00BBGGRR
+    rm::HeroHidden = rm::HeroAtDevice = false;
+    rm::Speaking.PersonSpeaks = false;
+    LineRunning = false;
+    global::DebugLog("Starting Regular Game");
+    global::DebugLog(std::string(50, '#'));
+    MessageLoop().SetIdleHandler([this] { AppEventsIdle(); });
+}
+
+void TQGame2Form::AppEventsIdle() {
+    if (!rm::GamePaused) {
+        QActionScripts::ProcessActionScripts();
+        const plat::Tick now = plat::GetTickCount();
+        QSound::UpdateMusicFades(now, QSound::Music1, QSound::Music2, QSound::MusicVolume, rm::MixerFaderMSec);
+        QSound::UpdateMusicFades(now, QSound::Ambience1, QSound::Ambience2, QSound::AmbienceVolume,
+                                 rm::MixerFaderMSec);
+        QSoundManagementForm.DoSoundManagement();
+    }
+    if (gfxWrapper::UseDirect3D) gfxWrapper::CheckDevice();
+    if (!rm::GamePaused) DrawScene2();
+}
+
+void TQGame2Form::DrawScene2() {
+    DrawScene();
+    ++FramesDrawn;
+}
+
+void TQGame2Form::DrawScene() {
+    const plat::Point mouse = gfxDisplay::Pointer();
+    gfxWrapper::BeginFrame(global::GameConfig.LinearFiltering);
+    if (rm::SceneLoading) {
+        // While a scene loads only the frame border and the cursor are shown.
+        DrawFrameBorder();
+    }
+    if (rm::EffectiveHalt == 1 || rm::EffectiveHalt == 2) rm::CursorKind = 7;
+    DrawCursor(mouse.X, mouse.Y);
+    gfxWrapper::EndFrame();
+}
+
+void TQGame2Form::DrawCursor(int mx, int my) {
+    const int kind = rm::CursorKind == 15 ? 2 : rm::CursorKind;
+    if (kind < 1 || kind > 14) return;
+    const TObjectAnimation& c = rm::Cursors[kind];
+    const int frame = c.Frame >= 0 && c.Frame < c.FrameCount ? c.Frame : 0;
+    gfxWrapper::DrawSpriteUnlit(mx - c.HotX, my - c.HotY, c.Frames[frame].Picture);
 }

@@ -25,8 +25,17 @@ public:
     void DrawSceneLoading();
     // The frame border at the top and bottom of the screen.
     void DrawFrameBorder();
-    // Makes the game loop the idle handler.
+    // Resets the runtime state and makes the game loop the idle handler.
     void InitialiseGameLoop();
+    // One frame: interpreter step, animation, fades, device check, drawing.
+    void AppEventsIdle();
+    // One picture of the game.
+    void DrawScene();
+    void DrawScene2();
+    // The animated cursor at the pointer.
+    void DrawCursor(int mx, int my);
+
+    int FramesDrawn = 0;
 };
 
 extern TQGame2Form QGame2Form;

@@ -56,11 +56,13 @@ TEST(Startup, RunsToTheEndOnAnEmptyFolder) {
     EXPECT_TRUE(form.AutoStartGame);
 
     testsupport::CapturedWarnings warnings;
-    for (int frame = 0; frame < 100 && !MessageLoop().Quitting(); ++frame) {
+    for (int frame = 0; frame < 100 && rm::LoadingStep < 7; ++frame) {
         MessageLoop().Step();
         clock.Advance(16);
     }
-    EXPECT_TRUE(MessageLoop().Quitting());
+    MessageLoop().Step();   // the first frame of the game loop
+    EXPECT_EQ(QGame2Form.FramesDrawn, 1);
+    EXPECT_EQ(rm::HeroY, -1000) << "the hero waits off screen until a scene places him";
     EXPECT_TRUE(rm::DepthRaster.Allocated());
     EXPECT_EQ(rm::GameFlags[54], true);
     EXPECT_TRUE(warnings.Contains("QDIALOG.CSV") || warnings.Contains("QDialog.csv")) << "missing dialog table";
