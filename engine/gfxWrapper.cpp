@@ -77,6 +77,7 @@ bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& al
     } else {
         for (auto& p : picture.Pixels) p |= 0xFF000000u;
     }
+    rm::TextureSlots[slot].Opaque = !withAlpha;
     rm::TextureSlots[slot].Bitmap = std::move(picture);
     return true;
 }
@@ -125,6 +126,7 @@ void FreeTextureSlot(int slot) {
     if (s.Texture) gfxD3D::ReleaseTexture(s);
     s.Id = -1;
     s.Locked = false;
+    s.Opaque = false;
     s.Bitmap = plat::Image{};
 }
 
@@ -165,7 +167,10 @@ void DrawSprite(int x, int y, int slot, int stripLeft, int stripWidth, double br
         part.Left = stripLeft;
         part.Right = stripLeft + stripWidth;
     }
-    plat::BlendImage(frame, x, y, s.Bitmap, part);
+    if (s.Opaque)
+        plat::CopyImage(frame, x, y, s.Bitmap, part);
+    else
+        plat::BlendImage(frame, x, y, s.Bitmap, part);
 }
 
 void DrawSpriteBrightness(int x, int y, int slot, double brightness) { DrawSprite(x, y, slot, -1, 0, brightness); }

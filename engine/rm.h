@@ -29,6 +29,7 @@ struct TQBMPs {
     plat::Texture* Texture = nullptr;   // the hardware renderer's copy
     int TextureWidth = 0, TextureHeight = 0;   // rounded up to a power of two
     int Width = 0, Height = 0;
+    bool Opaque = false;                // software picture without alpha: drawn by plain copy
 };
 
 // One animated object: a scene object, a cursor or one direction of a hero set.

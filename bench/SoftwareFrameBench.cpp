@@ -1,0 +1,80 @@
+// A full frame of the software back end: the two background halves, 30 sprites, the hero
+// stretched by the depth scale, the bar and a subtitle; beside it a plain copy of the
+// 800 x 600 buffer as the floor any frame has to pay.
+#include "engine/gfxWrapper.h"
+#include "engine/rm.h"
+#include "plat/image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+int Slot(const plat::Image& picture, bool alpha) {
+    static int next = 0;
+    TQBMPs& s = rm::TextureSlots[next];
+    s.Id = 1000;
+    s.Bitmap = picture;
+    if (!alpha)
+        for (auto& p : s.Bitmap.Pixels) p |= 0xFF000000u;
+    s.Opaque = !alpha;
+    s.Width = picture.Width;
+    s.Height = picture.Height;
+    return next++;
+}
+
+plat::Image Soft(int w, int h) {
+    plat::Image p = plat::MakeImage(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+            p.At(x, y) = plat::Argb(std::min(255, edge * 40), x * 255 / w, y * 255 / h, 128);
+        }
+    return p;
+}
+
+struct Frame {
+    int left, right, hero, bar, sprites[30];
+    Frame() {
+        rm::CreateLMPs();
+        gfxWrapper::UseDirect3D = false;
+        left = Slot(plat::MakeImage(512, 550, plat::Rgb(70, 90, 110)), false);
+        right = Slot(plat::MakeImage(291, 550, plat::Rgb(80, 100, 120)), false);
+        hero = Slot(Soft(126, 230), true);
+        bar = Slot(Soft(512, 32), true);
+        for (int i = 0; i < 30; ++i) sprites[i] = Slot(Soft(60 + i * 3, 80 + i * 2), true);
+    }
+    void Draw(bool filtered) {
+        gfxWrapper::BeginFrame(filtered);
+        gfxWrapper::DrawSprite(0, 50, left, -1, 0, 255);
+        gfxWrapper::DrawSprite(509, 50, right, -1, 0, 255);
+        for (int i = 0; i < 30; ++i) gfxWrapper::DrawSprite((i * 97) % 740, 60 + (i * 53) % 450, sprites[i], -1, 0, 255);
+        gfxWrapper::DrawStretched({300, 180, 300 + 170, 180 + 310}, hero, 255);
+        gfxWrapper::DrawSprite(0, 0, bar, -1, 0, 255);
+        gfxWrapper::DrawSprite(512, 0, bar, -1, 0, 255);
+        gfxWrapper::TextOut({0, 563, 799, 588}, "Ein Hafen im Nebel ", 400, 0, 6, 0, 0xFFFFFF);
+    }
+};
+
+void BM_SoftwareFrame(benchmark::State& state) {
+    Frame frame;
+    const bool filtered = state.range(0) != 0;
+    for (auto _ : state) {
+        frame.Draw(filtered);
+        benchmark::DoNotOptimize(gfxWrapper::SoftwareFrame().Pixels.data());
+    }
+}
+BENCHMARK(BM_SoftwareFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlainFrameCopy(benchmark::State& state) {
+    std::vector<std::uint32_t> from(800 * 600, 0x12345678), to(800 * 600);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), to.size() * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainFrameCopy)->Unit(benchmark::kMillisecond);
+
+} // namespace
