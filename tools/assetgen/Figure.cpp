@@ -395,6 +395,7 @@ private:
         p.PaintKind = Paint::Radial;
         p.P0 = {view_.CentreX, view_.Ground};
         p.Radius = 30;
+        p.RadiusY = 7;
         const Colour dark = {10, 14, 20, P_("view", "shadow")};
         p.Stops = {
             {0, dark}, {0.6, {dark.R, dark.G, dark.B, dark.A * 0.6}}, {1, {dark.R, dark.G, dark.B, 0}}};

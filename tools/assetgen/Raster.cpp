@@ -95,7 +95,8 @@ Colour Paint::At(Point p) const {
         const double dx = P1.X - P0.X, dy = P1.Y - P0.Y, len2 = dx * dx + dy * dy;
         t = len2 > 0 ? ((p.X - P0.X) * dx + (p.Y - P0.Y) * dy) / len2 : 0;
     } else {
-        t = Radius > 0 ? std::hypot(p.X - P0.X, p.Y - P0.Y) / Radius : 0;
+        const double ry = RadiusY > 0 ? RadiusY : Radius;
+        t = Radius > 0 ? std::hypot((p.X - P0.X) / Radius, (p.Y - P0.Y) / ry) : 0;
     }
     t = Clamp01(t);
     if (t <= Stops.front().Offset) return Stops.front().Value;

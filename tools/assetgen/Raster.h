@@ -27,13 +27,14 @@ struct GradientStop {
 };
 
 // A solid colour, or a gradient in picture coordinates: linear from P0 (offset 0) to P1
-// (offset 1), or radial around P0 with radius Radius. Beyond the ends the end colours hold.
+// (offset 1), or radial around P0 with the radii Radius (x) and RadiusY (y; 0: Radius).
+// Beyond the ends the end colours hold.
 struct Paint {
     enum Kind { None, Solid, Linear, Radial };
     Kind PaintKind = None;
     Colour Base;
     Point P0, P1;
-    double Radius = 0;
+    double Radius = 0, RadiusY = 0;
     std::vector<GradientStop> Stops; // ascending offsets
 
     static Paint Of(const Colour& c) {

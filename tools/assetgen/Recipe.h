@@ -6,7 +6,8 @@
 //   let NAME VALUE                      named number
 //   font NAME "FILE"                    font file, relative to the font folder
 //   gradient NAME linear X0 Y0 X1 Y1    gradient in the shape's bounds (0..1 on each axis),
-//   gradient NAME radial CX CY R          followed by "stop OFFSET COLOUR" lines and "end"
+//   gradient NAME radial CX CY R          followed by "stop OFFSET COLOUR" lines and "end";
+//                                       a radial one is an ellipse over the bounds
 //   define NAME [PARAM...]              reusable lines; "$PARAM" in them is replaced by
 //   use NAME [ARG...] [GROUP-ATTRS]       the argument of "use" (numbers, colours, "texts")
 //   picture PATH W H [frames=N]         one picture per frame; "{}" in PATH is the frame number

@@ -50,7 +50,8 @@ Paint ResolvePaint(const PaintSpec& spec, const Recipes& recipes, const Bounds& 
     p.PaintKind = g.Radial ? Paint::Radial : Paint::Linear;
     p.P0 = {b.Left + g.X0 * w, b.Top + g.Y0 * h};
     p.P1 = {b.Left + g.X1 * w, b.Top + g.Y1 * h};
-    p.Radius = g.Radius * std::max(w, h);
+    p.Radius = g.Radius * w;
+    p.RadiusY = g.Radius * h;
     p.Stops = g.Stops;
     return p;
 }
@@ -78,7 +79,7 @@ public:
     void Group(const Item& g, const Affine& parent, double opacity,
                std::vector<std::shared_ptr<const ClipShape>> clips) {
         const Affine t = GroupTransform(g).Then(parent);
-        opacity *= g.Opacity.Eval(frame_);
+        if (g.Opacity.Valid()) opacity *= g.Opacity.Eval(frame_);
         if (!g.Clip.empty()) {
             auto clip = std::make_shared<ClipShape>();
             clip->Shape = Geometry(g.Clip[0], t);
