@@ -295,25 +295,21 @@ public:
         : out_(out), outline_(P.C("outline")), width_(P("view", "outline")) {}
 
     // One piece: every shape's outline first, then the fills over them.
-    void Piece(const std::vector<std::pair<Outline, Colour>>& shapes,
-               std::vector<std::shared_ptr<const ClipShape>> clips = {}) {
+    void Piece(const std::vector<std::pair<Outline, Colour>>& shapes) {
         for (const auto& s : shapes) {
             Outline grown;
             for (const Contour& c : s.first.Contours)
                 grown.Contours.push_back(Grow(c, width_ * 1.1));
-            out_.Add(grown, Paint::Of(outline_), 1, FillRule::NonZero, clips);
+            out_.Add(grown, Paint::Of(outline_));
         }
         // One light ramp over the whole piece, so its shapes join without a seam.
         Outline all;
         for (const auto& s : shapes)
             all.Append(s.first);
         for (const auto& s : shapes)
-            out_.Add(s.first, Shaded(s.second, all), 1, FillRule::NonZero, clips);
+            out_.Add(s.first, Shaded(s.second, all));
     }
-    void Flat(const Outline& o, const Colour& c, double opacity = 1,
-              std::vector<std::shared_ptr<const ClipShape>> clips = {}) {
-        out_.Add(o, Paint::Of(c), opacity, FillRule::NonZero, std::move(clips));
-    }
+    void Flat(const Outline& o, const Colour& c, double opacity = 1) { out_.Add(o, Paint::Of(c), opacity); }
     void Line(const Contour& points, double width, const Colour& c, bool closed = false) {
         out_.Add(Stroke(points, width, closed, 1), Paint::Of(c));
     }
@@ -612,8 +608,8 @@ private:
         const double y0 = neckBase_.Y - 1, y1 = y0 - P_("scarf", "tail");
         std::vector<std::pair<Outline, Colour>> pieces = {{band, scarf}};
         if (Facing(y0 - 6, 0.35, 0.0)) {
-            const V3 a = Surface(y0 - 2, 0.22), b = Surface(y0 - 2, 0.55), c = Surface(y1, 0.6),
-                     d = Surface(y1 + 1, 0.3);
+            const V3 a = Surface(y0 - 2, 0.2), b = Surface(y0 - 2, 0.46), c = Surface(y1, 0.52),
+                     d = Surface(y1 + 2, 0.28);
             const V3 out = {0, 0, 1.5};
             pieces.push_back(
                 {OutlineOf({S(a + out), S(b + out), S(c + out), S(d + out)}), Darker(scarf, 0.08)});
