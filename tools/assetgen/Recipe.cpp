@@ -419,17 +419,17 @@ private:
         }
         return it->second;
     }
-    std::optional<PaintSpec> PaintValue(const Location& where, const std::string& text) {
-        PaintSpec p;
+    std::optional<RecipePaint> PaintValue(const Location& where, const std::string& text) {
+        RecipePaint p;
         if (text == "none") return p;
         if (r_.Gradients.count(text)) {
-            p.SpecKind = PaintSpec::Gradient;
+            p.Choice = RecipePaint::Gradient;
             p.GradientName = text;
             return p;
         }
         std::optional<Colour> c = ColourValue(where, text);
         if (!c) return std::nullopt;
-        p.SpecKind = PaintSpec::Plain;
+        p.Choice = RecipePaint::Plain;
         p.Value = *c;
         return p;
     }
@@ -795,13 +795,13 @@ private:
                 Error(where, "text needs font=NAME");
                 ok = false;
             }
-            if (s.Fill.SpecKind == PaintSpec::Nothing && s.Stroke.SpecKind == PaintSpec::Nothing) {
+            if (s.Fill.Choice == RecipePaint::Nothing && s.Stroke.Choice == RecipePaint::Nothing) {
                 Error(where, "text needs fill= or stroke=");
                 ok = false;
             }
         }
         if ((s.ItemKind == Item::Line || s.ItemKind == Item::Arc) &&
-            s.Stroke.SpecKind == PaintSpec::Nothing) {
+            s.Stroke.Choice == RecipePaint::Nothing) {
             Error(where, t[0] + " is open: it needs stroke=");
             ok = false;
         }

@@ -67,9 +67,9 @@ private:
     std::shared_ptr<const Node> node_;
 };
 
-struct PaintSpec {
+struct RecipePaint {
     enum Kind { Nothing, Plain, Gradient };
-    Kind SpecKind = Nothing;
+    Kind Choice = Nothing;
     Colour Value;
     std::string GradientName;
 };
@@ -105,7 +105,7 @@ struct Item {
     int Align = 0;       // -1 left, 0 centre, 1 right
     bool Middle = false; // text: y is the middle of the capitals, not the baseline
 
-    PaintSpec Fill, Stroke;
+    RecipePaint Fill, Stroke;
     Expression Width, Opacity;
     FillRule Rule = FillRule::NonZero;
     std::vector<RasterTag> Tags;

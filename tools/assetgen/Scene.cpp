@@ -41,10 +41,10 @@ plat::Image Render(const DisplayList& list) {
     return canvas.ToImage();
 }
 
-Paint ResolvePaint(const PaintSpec& spec, const Recipes& recipes, const Bounds& b) {
-    if (spec.SpecKind == PaintSpec::Nothing) return {};
-    if (spec.SpecKind == PaintSpec::Plain) return Paint::Of(spec.Value);
-    const GradientDef& g = recipes.Gradients.at(spec.GradientName);
+Paint ResolvePaint(const RecipePaint& paint, const Recipes& recipes, const Bounds& b) {
+    if (paint.Choice == RecipePaint::Nothing) return {};
+    if (paint.Choice == RecipePaint::Plain) return Paint::Of(paint.Value);
+    const GradientDef& g = recipes.Gradients.at(paint.GradientName);
     const double w = b.Right - b.Left, h = b.Bottom - b.Top;
     Paint p;
     p.PaintKind = g.Radial ? Paint::Radial : Paint::Linear;
@@ -204,7 +204,7 @@ private:
                      s.Rule,
                      {static_cast<int>(std::lround(V(tag.From))), static_cast<int>(std::lround(V(tag.To)))}});
         }
-        if (s.Stroke.SpecKind != PaintSpec::Nothing) {
+        if (s.Stroke.Choice != RecipePaint::Nothing) {
             const double w = V(s.Width) * t.Scale();
             Outline stroke;
             for (const Contour& c : area.Contours)

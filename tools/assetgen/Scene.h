@@ -39,7 +39,7 @@ struct DisplayList {
 plat::Image Render(const DisplayList& list);
 
 // Paint of a recipe for an outline: gradients are placed in its bounds.
-Paint ResolvePaint(const PaintSpec& spec, const Recipes& recipes, const Bounds& bounds);
+Paint ResolvePaint(const RecipePaint& paint, const Recipes& recipes, const Bounds& bounds);
 
 // The fonts of the recipes, loaded when first used from fontFolder.
 class FontSet {
