@@ -213,8 +213,8 @@ Pose DevicePose(int frame) {
     Pose pose = StandPose();
     // Both hands hold the device in front of the belt; it bobs a little as he reads it.
     const double lift = 2 * std::sin(2 * Pi * frame / 5);
-    pose.Arms[0] = {30 + lift, 72, -8};
-    pose.Arms[1] = {30 - lift, 72, -8};
+    pose.Arms[0] = {30 + lift, 72, -2};
+    pose.Arms[1] = {30 - lift, 72, -2};
     return pose;
 }
 
@@ -704,7 +704,7 @@ private:
         const Point l = S(arms_[0].Hand), r = S(arms_[1].Hand);
         const double cx = (l.X + r.X) / 2, cy = (l.Y + r.Y) / 2 - 2;
         const Colour body = P_.C("device"), screen = P_.C("screen");
-        const double w = std::max(16.0, std::fabs(r.X - l.X) - 2), h = 15;
+        const double w = std::max(22.0, std::fabs(r.X - l.X) + 2), h = 15;
         Outline box = OutlineOf(Rectangle(cx - w / 2, cy - h / 2, w, h, 3, 1));
         Outline probe =
             OutlineOf(Capsule({cx + w / 2 - 3, cy - h / 2}, 1.6, {cx + w / 2 + 2, cy - h / 2 - 11}, 1.2, 1));
