@@ -1,0 +1,33 @@
+// The posed figure: a jointed body in three dimensions (legs, coat, arms, neck, scarf, head)
+// turned to one of eight directions, projected with a slight view from above and drawn as
+// outlined, shaded shapes. A recipe's figure block gives the sizes and colours:
+//   size W H / bottom B                frame size; the feet stand B pixels above the bottom
+//   colour KEY COLOUR                  skin hair coat scarf trousers boots shirt eyes outline
+//                                      device screen
+//   part PART KEY=VALUE ...            sizes in pixels and angles in degrees; the parts and
+//                                      keys are those of FigurePartDefaults
+//   output SET dir=D anim=N [base=M]   SET walk, stand, talkhead, talkbody or device; the
+//                                      frames go to anims/animN/ named after [ANIMM]'s FILENAME
+//   silhouette PATH COLOUR             the south-facing standing picture in one colour
+#pragma once
+#include "tools/assetgen/Recipe.h"
+#include "tools/assetgen/Scene.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+const std::vector<std::string>& FigureColourKeys();
+bool FigureColourKnown(const std::string& key);
+// The keys of a part with their values when the recipe leaves them out; null for no such part.
+const std::map<std::string, double>* FigurePartDefaults(const std::string& part);
+
+enum class FigureSet { Walk, Stand, TalkHead, TalkBody, Device };
+FigureSet FigureSetByName(const std::string& name); // a name the recipe parser accepted
+
+// One frame (from 0) of count of a set, facing dir (SW S SE W E NW N NE).
+DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string& dir, int frame, int count);
+
+} // namespace assetgen

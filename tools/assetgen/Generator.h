@@ -1,0 +1,54 @@
+// The asset generator's run: reads the recipes and the project file, plans every picture
+// (recipe pictures frame by frame, the figure's sets under the names the project file gives
+// their animations), renders them on all cores, and writes into the project tree only the
+// files whose bytes changed. Files an earlier run wrote and this one no longer produces are
+// deleted; the list of produced files is kept in assetgen.manifest at the tree's top.
+#pragma once
+#include "tools/assetgen/Scene.h"
+
+#include "plat/image.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+struct GeneratorOptions {
+    std::string RecipeDir; // content/data/recipes
+    std::string QprPath;   // content/data/zorvandel.qpr
+    std::string FontDir;   // where the recipes' font files are
+    std::string OutDir;    // the project tree
+    std::string SheetPath; // optional: a contact sheet of every picture
+    std::string SheetOnly; // optional: only pictures whose path contains one of these comma-separated texts
+    int SheetZoom = 1;     // the sheet enlarged this many times
+    int Threads = 0;       // 0: one per core
+};
+
+struct GeneratorReport {
+    bool Ok = false;
+    int Pictures = 0, Written = 0, Removed = 0;
+    std::vector<std::string> Errors;
+};
+
+GeneratorReport Generate(const GeneratorOptions& options);
+
+// One planned picture: its path in the project tree ("gfxmisc/loading.png") and how to draw it.
+struct PlannedPicture {
+    std::string Path;
+    DisplayList List;
+    bool Recolour = false; // every pixel's colour := Tint, alpha kept
+    Colour Tint;
+};
+
+// The plan alone (no rendering), for the run and for tests.
+std::vector<PlannedPicture> Plan(const Recipes& recipes, const std::string& qprPath, FontSet& fonts,
+                                 std::vector<std::string>& errors);
+
+plat::Image RenderPlanned(const PlannedPicture& picture);
+
+// The hero loader's frame name: base FILENAME less its last 7 characters, the frame number
+// with three digits, the FILENAME's last 4 characters ("frame001.png", 12 -> "frame012.png").
+std::string NumberedFrameName(const std::string& baseFileName, int number);
+
+} // namespace assetgen
