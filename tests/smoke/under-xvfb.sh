@@ -1,0 +1,46 @@
+#!/bin/bash
+# Starts a program of the game folder in a real window on a virtual X server, takes a
+# screenshot once its window is up and checks it loosely: the window exists and the given
+# region of the screen is not black. The screenshot stays in the build folder for a person.
+#   under-xvfb.sh GAME_DIR PROGRAM WINDOW_TITLE SECONDS OUT.png CROP [CONFIG_LINES...]
+set -u
+game_dir=$1 program=$2 title=$3 seconds=$4 out=$5 crop=$6
+shift 6
+
+if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null || ! command -v convert >/dev/null; then
+    echo "xvfb-run, xwd or convert missing: skipped"
+    exit 77
+fi
+
+# A program folder of its own (config.ini beside the program), sharing the built data.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$game_dir/$program" "$work/"
+for entry in Res projects Saves; do
+    [ -e "$game_dir/$entry" ] && ln -s "$game_dir/$entry" "$work/$entry"
+done
+printf '%s\r\n' "$@" > "$work/config.ini"
+
+cat > "$work/run.sh" <<SCRIPT
+#!/bin/bash
+cd "$work"
+ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ./$program > "$work/out.log" 2>&1 &
+pid=\$!
+for i in \$(seq 1 100); do
+    xwininfo -root -tree 2>/dev/null | grep -q "\"$title\"" && break
+    sleep 0.2
+done
+sleep $seconds
+found=0
+xwininfo -root -tree | grep -q "\"$title\"" && found=1
+xwd -root -silent | convert xwd:- "$out"
+kill \$pid 2>/dev/null; wait \$pid 2>/dev/null
+[ \$found = 1 ] || { echo "no window titled $title"; cat "$work/out.log"; exit 1; }
+SCRIPT
+chmod +x "$work/run.sh"
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/run.sh" || exit 1
+
+mean=$(convert "$out" -crop "$crop" -colorspace Gray -format "%[fx:mean]" info:)
+echo "screenshot $out, mean brightness of $crop: $mean"
+awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || { echo "the region is black"; exit 1; }
+echo "1 passed, 0 failed"
