@@ -40,7 +40,8 @@ std::string SceneKey(int row) {
 // The rows of grid that belong to the scene or object key in column 0 (and, when given,
 // column 1). An empty key belongs to nothing: the one row of an emptied grid is blank.
 template <class Visit>
-void ForEachRowOf(const TStringGrid& grid, const std::string& key, Visit visit, const std::string* second = nullptr) {
+void ForEachRowOf(const TStringGrid& grid, const std::string& key, Visit visit,
+                  const std::string* second = nullptr) {
     if (key.empty()) return;
     for (int row = 0; row < grid.RowCount(); ++row)
         if (grid.Cell(0, row) == key && (second == nullptr || grid.Cell(1, row) == *second))
@@ -197,8 +198,13 @@ int CursorKindOf(const std::string& cursor) {
     static const struct {
         const char* Text;
         int Kind;
-    } kinds[] = {{"NORMAL", 1}, {"HIGHLIGHT", 2}, {"EXITRIGHT", 3}, {"EXITLEFT", 4},
-                 {"EXITDOWN", 5}, {"EXITUP", 6}, {"HIGHLIGHTED_NO_OBJECT", 15}};
+    } kinds[] = {{"NORMAL", 1},
+                 {"HIGHLIGHT", 2},
+                 {"EXITRIGHT", 3},
+                 {"EXITLEFT", 4},
+                 {"EXITDOWN", 5},
+                 {"EXITUP", 6},
+                 {"HIGHLIGHTED_NO_OBJECT", 15}};
     // The second exit up has a cursor of its own only where no verb cursor takes its place.
     if (cursor == "EXITUP2") return global::GameConfig.Scheme == 1 ? 12 : 2;
     for (const auto& k : kinds)
@@ -222,8 +228,8 @@ std::string SceneFilePath(int row, std::string_view fileName) {
     return "scenes\\" + SceneKey(row) + "\\" + std::string(fileName);
 }
 
-std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vector<std::uint8_t>& cells, int width,
-                                              int height, std::string* error) {
+std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vector<std::uint8_t>& cells,
+                                              int width, int height, std::string* error) {
     if (width <= 0 || height <= 0 || cells.size() != static_cast<std::size_t>(width) * height) {
         if (error) *error = "the raster is not allocated";
         return std::nullopt;
@@ -292,7 +298,8 @@ void TQSceneForm::LoadScene(int row) {
     // after the left one.
     const std::string background = cell(BackgroundColumn);
     LoadPicture(rm::BackgroundLeft, QScene::SceneFilePath(row, background), 512, 500);
-    LoadPicture(rm::BackgroundRight, QScene::SceneFilePath(row, DropLast(background, 4) + "right.jpg"), 291, 500);
+    LoadPicture(rm::BackgroundRight, QScene::SceneFilePath(row, DropLast(background, 4) + "right.jpg"), 291,
+                500);
 
     CreateSceneHotSpots();
     CreateScenePersons();
@@ -386,8 +393,8 @@ void TQSceneForm::LoadObjectAnimation(int index, int animRow, const TObjectCells
             // Never empty, so every frame keeps its alpha; the name itself is not opened.
             const std::string alphaName = folder + DropLast(alpha, 12) + nnn + "alpha" + extension;
             TPictureSlot& frame = o.Frames[static_cast<std::size_t>(k - 1)];
-            gfxWrapper::LoadTexture(false, animRow, frameFile, alphaName, frame.Picture, frame.Alpha, frameWidth,
-                                    frameHeight);
+            gfxWrapper::LoadTexture(false, animRow, frameFile, alphaName, frame.Picture, frame.Alpha,
+                                    frameWidth, frameHeight);
         }
     }
 
@@ -432,7 +439,8 @@ void TQSceneForm::LoadObjectAnimation(int index, int animRow, const TObjectCells
                                   IntCell(cell(6), 0, wpWhere + " Y_VARIATION")};
             if (cell(2) == "1") {
                 if (randomStart) {
-                    o.X = c.ConnectedX != 0 ? rm::SceneObjects[c.ConnectedX].X : given.X + plat::Random(given.DX);
+                    o.X = c.ConnectedX != 0 ? rm::SceneObjects[c.ConnectedX].X
+                                            : given.X + plat::Random(given.DX);
                     o.Y = given.Y + plat::Random(given.DY);
                     o.PosX = o.X;
                     o.PosY = o.Y;
@@ -452,7 +460,8 @@ void TQSceneForm::LoadObjectAnimation(int index, int animRow, const TObjectCells
             plat::Warning(where + ": style " + c.Style +
                           " needs two way points; the object starts at its first point");
         } else {
-            working.erase(working.begin(), working.begin() + plat::Random(static_cast<int>(working.size()) - 1));
+            working.erase(working.begin(),
+                          working.begin() + plat::Random(static_cast<int>(working.size()) - 1));
             const TWaypoint from = Varied(working[0]), to = Varied(working[1]);
             CalculatePointBetweenPoints(from.X, from.Y, to.X, to.Y, o.X, o.Y);
             o.PosX = o.X;
@@ -473,7 +482,8 @@ void TQSceneForm::CalculatePointBetweenPoints(int x1, int y1, int x2, int y2, in
 
 void TQSceneForm::FreeUnLockedAnimations() {
     for (int slot = 0; slot < static_cast<int>(rm::TextureSlots.size()); ++slot)
-        if (rm::TextureSlots[slot].Id != -1 && !rm::TextureSlots[slot].Locked) gfxWrapper::FreeTextureSlot(slot);
+        if (rm::TextureSlots[slot].Id != -1 && !rm::TextureSlots[slot].Locked)
+            gfxWrapper::FreeTextureSlot(slot);
 }
 
 void TQSceneForm::CreateSceneHotSpots() {
@@ -503,7 +513,8 @@ void TQSceneForm::CreateSceneHotSpots() {
             h.Cursor = cell(2);
             h.Menu = cell(3);
             h.Click = cell(4);
-            h.MouseOverObject = IntCellIn(cell(5), 0, rm::SceneObjectCount, 0, where + " ON_MOUSEOVER_OBJECT");
+            h.MouseOverObject =
+                IntCellIn(cell(5), 0, rm::SceneObjectCount, 0, where + " ON_MOUSEOVER_OBJECT");
             h.Active = cell(6);
             h.Person = cell(7);
             h.VisitScene = IntCellIn(cell(8), 0, rm::GameFlagCount - 1, 0, where + " VISITSCENE");
@@ -520,7 +531,8 @@ void TQSceneForm::CreateSceneHotSpot(const THotSpotCells& c) {
     auto record =
         std::find_if(rm::HotSpots.begin(), rm::HotSpots.end(), [](const TQHotSpot& h) { return h.Id == -1; });
     if (record == rm::HotSpots.end()) {
-        plat::Warning(where + ": all " + std::to_string(rm::HotSpotCount) + " hot-spot records are taken; left out");
+        plat::Warning(where + ": all " + std::to_string(rm::HotSpotCount) +
+                      " hot-spot records are taken; left out");
         return;
     }
     TQHotSpot& h = *record;
@@ -546,8 +558,8 @@ void TQSceneForm::CreateScenePersons() {
     ForEachRowOf(list, SceneKey(scene), [&](int row) {
         const auto cell = [&](int column) { return list.Cell(column, row); };
         const std::string where = SceneName(scene) + ", person " + cell(1);
-        auto record =
-            std::find_if(rm::Persons.begin(), rm::Persons.end(), [](const TQPerson& p) { return p.Name.empty(); });
+        auto record = std::find_if(rm::Persons.begin(), rm::Persons.end(),
+                                   [](const TQPerson& p) { return p.Name.empty(); });
         if (record == rm::Persons.end()) {
             plat::Warning(where + ": all " + std::to_string(rm::PersonCount) +
                           " person records are taken; it and those after it are left out");

@@ -77,8 +77,8 @@ std::string SceneFilePath(int row, std::string_view fileName);
 // ReadRasterCells fills cells (indexed x * height + y) from the file: the cells the file covers
 // are overwritten, the others keep their values, bytes beyond width * height are ignored. It
 // returns the file's size, or nothing (with the reason in *error) when it cannot be read.
-std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vector<std::uint8_t>& cells, int width,
-                                              int height, std::string* error = nullptr);
+std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vector<std::uint8_t>& cells,
+                                              int width, int height, std::string* error = nullptr);
 // Writes all cells in the file's order, through a temporary file. False (and *error) on failure.
 bool WriteRasterCells(const std::string& path, const std::vector<std::uint8_t>& cells, int width, int height,
                       std::string* error = nullptr);
