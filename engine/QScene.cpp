@@ -1,7 +1,6 @@
-// The scene loader: one scene row of the project tables becomes the live scene in a fixed
-// order of steps (flags, sounds lists, rasters, objects, background, hot spots, persons, music,
-// ambience, steps, volumes, the scene loop). Bad data never stops a load halfway: each fault is
-// reported with the scene and the file or key, and takes its default.
+// The scene loader: one scene row of the project tables becomes the live scene in a fixed order
+// of steps. Bad data never stops a load halfway: each fault is reported with the scene and the
+// file or key, and takes its default, so a scene change can never leave the game halted.
 #include "engine/QScene.h"
 
 #include "engine/QCryptedFilenames.h"
@@ -55,7 +54,7 @@ int IntCell(const std::string& text, int fallback, const std::string& where) {
     return fallback;
 }
 
-// The same for a number that must lie in low..high (an object, a scene, a volume).
+// The same for a number that must lie in low..high (an object, a scene, a brightness).
 int IntCellIn(const std::string& text, int low, int high, int fallback, const std::string& where) {
     const int value = IntCell(text, fallback, where);
     if (value >= low && value <= high) return value;

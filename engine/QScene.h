@@ -1,7 +1,6 @@
-// The scene window's loading side: turns one row of the project tables into the current scene
-// (the four rasters, the objects with their frames and way points, the background halves, hot
-// spots, persons, music, ambience, steps and volumes). Also the raster file format, which the
-// raster editor writes and the loader reads.
+// The scene window's loading side: one row of the project tables becomes the current scene (four
+// rasters, objects with frames and way points, background halves, hot spots, persons, sounds and
+// volumes). Also the raster file format, which the raster editor writes and the loader reads.
 #pragma once
 #include "engine/rm.h"
 

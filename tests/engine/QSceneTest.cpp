@@ -1,8 +1,6 @@
-// The scene loader on the mini project, with its raster files, pictures and sounds written into a
-// temporary project folder: the live state a scene row becomes, the raster file format, the
-// faults a load survives (missing and short rasters, bad cells, tables beyond the fixed arrays,
-// random starts without enough way points), the special rows and their scene loop, and the
-// music and ambience pairs fading to the new scene's volumes.
+// The scene loader on the mini project, its raster files, pictures and sounds written into a
+// temporary project folder: the live scene a row becomes, the raster file format, the faults a load
+// survives, the special rows with their scene loop, and the fades to the new scene's volumes.
 #include "engine/QScene.h"
 #include "engine/QActionScripts.h"
 #include "engine/QCryptedFilenames.h"
