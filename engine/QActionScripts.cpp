@@ -322,7 +322,7 @@ void ChangeHotSpotRows(const TScriptLine& line, std::initializer_list<std::pair<
         for (const auto& [col, value] : cells)
             grid.SetCell(col, row, value);
     }
-    QScene::CreateSceneHotSpots();
+    QSceneForm.CreateSceneHotSpots();
     rm::MouseOverText.clear();
 }
 

@@ -1,5 +1,8 @@
 #include "engine/QHeroCommands.h"
 
+#include "engine/QScene.h"
+#include "engine/QSoundManagement.h"
+#include "engine/qgame2.h"
 #include "engine/rm.h"
 
 namespace QHeroCommands {
@@ -10,6 +13,19 @@ void CmdLoadScene(const TScriptLine& line) {
     // Inside a block these four run in the same frame, so the scene changes without a fade.
     QActionScripts::InsertBehindHead(
         {"SCENEFADE_OUT", "SLEEP_200", "LOADSCENENOFADING_" + line.A1, "SCENEFADE_IN"});
+}
+
+void CmdLoadSceneNoFading(const TScriptLine& line) {
+    rm::SceneLoading = true;
+    rm::SceneChangeHalt = 2;
+    rm::UpdateHaltState();
+    // The loading view is on screen while the load runs.
+    QGame2Form.DrawScene2();
+    // The load always runs to its end, so the halt never outlives it.
+    QSceneForm.LoadScene(line.Int(1) - 1);
+    rm::SceneChangeHalt = 0;
+    rm::UpdateHaltState();
+    QSoundManagementForm.CBScenes.Select(line.Int(1) - 1);
 }
 
 // The hero, speech and scene-change behaviour is filled in below; until then these lines
@@ -28,7 +44,6 @@ void CmdHidePlayer(const TScriptLine& /*line*/) {}
 void CmdShowPlayer(const TScriptLine& /*line*/) {}
 void CmdHidePlayerProbengeraet(const TScriptLine& /*line*/) {}
 void CmdShowPlayerProbengeraet(const TScriptLine& /*line*/) {}
-void CmdLoadSceneNoFading(const TScriptLine& /*line*/) {}
 void CmdSceneFade(const TScriptLine& /*line*/) {}
 void CmdSceneBrightness(const TScriptLine& /*line*/) {}
 void CmdSceneBrightnessSpeed(const TScriptLine& /*line*/) {}

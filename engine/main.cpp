@@ -250,7 +250,7 @@ void TMainForm::FormActivate(const std::vector<std::string>& arguments) {
 void TMainForm::Timer1Timer() {
     QObjektInspektorForm.Visible = true;
     global::DebugLog("CreateSceneDimensions");
-    QScene::CreateSceneDimensions();
+    QSceneForm.CreateSceneDimensions();
     global::DebugLog("CreateLMPs");
     rm::CreateLMPs();
     rm::CreateObjectWaypointLists();
