@@ -292,6 +292,7 @@ void TMainForm::OpenProjectComplete() {
     QGame2Form.CBScenes.Select(0);
     QSoundManagementForm.CBScenes.Select(0);
     LoadPlayerAnimations();
+    QSceneForm.LoadScene(StartScene - 1);
     QSoundManagementForm.CBScenes.Select(StartScene - 1);
     QObjektInspektorForm.CBObjects.Select(0);
 }

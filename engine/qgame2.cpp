@@ -1,6 +1,7 @@
 #include "engine/qgame2.h"
 
 #include "engine/QObjektInspektor.h"
+#include "engine/QScene.h"
 #include "engine/QSoundManagement.h"
 #include "engine/QActionScripts.h"
 #include "engine/QSound.h"
@@ -13,7 +14,9 @@
 #include "plat/clock.h"
 #include "plat/random.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 TQGame2Form QGame2Form;
 
@@ -65,6 +68,7 @@ void TQGame2Form::DoLoadingActions() {
         rm::LoadingText = "Lade Titel...";
         break;
     case 5:
+        QSceneForm.LoadScene(MainForm.StartScene - 1);
         QSoundManagementForm.CBScenes.Select(MainForm.StartScene - 1);
         QObjektInspektorForm.CBObjects.Select(0);
         rm::LoadingText.clear();
@@ -141,11 +145,35 @@ void TQGame2Form::DrawScene2() {
 
 void TQGame2Form::DrawScene() {
     const plat::Point mouse = gfxDisplay::Pointer();
+    const int scene = rm::CurrentScene + 1;
     gfxWrapper::BeginFrame(global::GameConfig.LinearFiltering);
     if (rm::SceneLoading) {
-        // While a scene loads only the frame border and the cursor are shown.
+        // While a scene loads only the frame border, the hints and the cursor are shown.
+        DrawFrameBorder();
+    } else {
+        gfxWrapper::DrawSpriteBrightness(0, 50, rm::BackgroundLeft.Picture, rm::SceneBrightness);
+        gfxWrapper::DrawSpriteBrightness(509, 50, rm::BackgroundRight.Picture, rm::SceneBrightness);
+        // Objects split around the hero by depth (the scale of the previous frame), in number order.
+        const int scale = rm::HeroScale;
+        auto drawObjects = [scale](bool behind) {
+            for (int i = 1; i <= rm::SceneObjectCount; ++i) {
+                const TObjectAnimation& o = rm::SceneObjects[i];
+                if (o.AnimRow == -1 || !o.Visible || o.PlayerScaled || o.Scaled) continue;
+                if ((o.Depth <= scale) == behind) gfxWrapper::DrawObject(i);
+            }
+        };
+        drawObjects(true);
+        drawObjects(false);
         DrawFrameBorder();
     }
+    // Hints in the cut scenes and the credits.
+    static const int SkipScenes[] = {44, 45, 46, 48, 52, 66, 67, 68};
+    if (std::find(std::begin(SkipScenes), std::end(SkipScenes), scene) != std::end(SkipScenes))
+        gfxWrapper::DrawSpriteUnlit(10, 30, rm::PicSceneCommentSzeneUeberspringen.Picture);
+    else if (scene == 49 || scene == 64)
+        gfxWrapper::DrawSpriteUnlit(10, 30, rm::PicSceneCommentZurueckZumHauptmenue.Picture);
+    if (!rm::SceneLoading)
+        gfxWrapper::TextOut({0, 563, 799, 588}, rm::MouseOverText + " ", 400, 0, 6, 0, 0xFFFFFF);
     if (rm::EffectiveHalt == 1 || rm::EffectiveHalt == 2) rm::CursorKind = 7;
     DrawCursor(mouse.X, mouse.Y);
     gfxWrapper::EndFrame();
