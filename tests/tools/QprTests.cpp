@@ -92,6 +92,11 @@ TEST(QprCompiler, RefusesBrokenProjectsNamingThePlace) {
         {"animation beyond ANIMCOUNT", Project("QOBJECT1_ANIMATIONNR=2\n"), QprMode::Fixture,
          "[SCENE1] QOBJECT1_ANIMATIONNR: 2 is outside 1..1"},
         {"hot spot 0", Project("QHOTSPOT1=0\n"), QprMode::Fixture, "[SCENE1] QHOTSPOT1: 0 is outside 1..1"},
+        {"hot spot without block", "[GENERAL]\nSCENECOUNT=1\nANIMCOUNT=0\nHOTSPOTCOUNT=3\n[SCENE1]\nQHOTSPOT1=2\n"
+                                   "[HOTSPOT1]\nTEXT=\n[HOTSPOT3]\nTEXT=\n",
+         QprMode::Fixture, "[SCENE1] QHOTSPOT1: hot spot 2 has no [HOTSPOT2] block"},
+        {"way points missing", Project("QOBJECT1WAYPOINTCOUNT=2\nQOBJECT1_WP1X=1\nQOBJECT1_WP1Y=2\nQOBJECT1_WP2X=3\n"),
+         QprMode::Fixture, "[SCENE1] QOBJECT1WAYPOINTCOUNT: 2 way points, but QOBJECT1_WP2Y is missing"},
         {"click family count", Project("", "", "CLICK=ACTION\nACTIONCOUNT=two\n"), QprMode::Fixture,
          "[HOTSPOT1] ACTIONCOUNT: not a number: \"two\""},
         {"duplicate section", Project() + "[Scene1]\nNAME=again\n", QprMode::Fixture,

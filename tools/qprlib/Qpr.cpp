@@ -258,6 +258,31 @@ QprFile ParseQpr(std::string_view text, std::string path) {
     return file;
 }
 
+// What a valid number in a scene block still points at: a way-point count needs its points,
+// a hot-spot number its block.
+std::string SceneReferenceProblem(const QprEntry& e, FirstEntries& first,
+                                  const std::array<const QprSection*, ProjectBlockCount + 1>& byBlock) {
+    std::string_view rest = e.Key;
+    if (EatPrefix(rest, "QOBJECT") && EatDigits(rest) && rest == "WAYPOINTCOUNT") {
+        const std::string object = e.Key.substr(0, e.Key.size() - std::string_view("WAYPOINTCOUNT").size());
+        const int count = *plat::ParseInt(e.Value);
+        for (int k = 1; k <= count; ++k)
+            for (const char* axis : {"X", "Y"}) {
+                const std::string point = object + "_WP" + std::to_string(k) + axis;
+                if (!first.count(point)) return std::to_string(count) + " way points, but " + point + " is missing";
+            }
+        return {};
+    }
+    rest = e.Key;
+    if (EatPrefix(rest, "QHOTSPOT") && EatDigits(rest) && rest.empty()) {
+        const int number = *plat::ParseInt(e.Value);
+        const int block = number + ProjectHotspotBlockBase;
+        if (block > 0 && block <= ProjectBlockCount && !byBlock[block])
+            return "hot spot " + e.Value + " has no [HOTSPOT" + e.Value + "] block";
+    }
+    return {};
+}
+
 std::vector<std::string> CheckQpr(const QprFile& file, QprMode mode) {
     std::vector<std::string> errors;
     std::array<const QprSection*, ProjectBlockCount + 1> byBlock{};
@@ -324,6 +349,7 @@ std::vector<std::string> CheckQpr(const QprFile& file, QprMode mode) {
                         : kind == Anim ? AnimRule(e.Key)
                                        : HotspotRule(e.Key, clickCountKey);
             std::string problem = ValueProblem(e.Value, rule);
+            if (problem.empty() && kind == Scene) problem = SceneReferenceProblem(e, first, byBlock);
             if (!problem.empty()) errors.push_back(Place(file.Path, e.Line, section.Name, e.Key) + problem);
         }
     }
