@@ -19,7 +19,8 @@ cp "$game_dir/$program" "$work/"
 for entry in Res projects Saves; do
     [ -e "$game_dir/$entry" ] && ln -s "$game_dir/$entry" "$work/$entry"
 done
-printf '%s\r\n' "$@" > "$work/config.ini"
+# No settings lines: no config.ini at all, as on a first start.
+[ $# -gt 0 ] && printf '%s\r\n' "$@" > "$work/config.ini"
 
 cat > "$work/run.sh" <<SCRIPT
 #!/bin/bash
