@@ -2,6 +2,7 @@
 
 #include "engine/QObjektInspektor.h"
 #include "engine/QSoundManagement.h"
+#include "engine/QSoundManagementView.h"
 #include "engine/QActionScripts.h"
 #include "engine/QSound.h"
 #include "engine/gfxDisplay.h"
@@ -132,6 +133,7 @@ void TQGame2Form::AppEventsIdle() {
     }
     if (gfxWrapper::UseDirect3D) gfxWrapper::CheckDevice();
     if (!rm::GamePaused) DrawScene2();
+    QSoundManagementView::Frame(QSoundManagementForm);
 }
 
 void TQGame2Form::DrawScene2() {

@@ -79,32 +79,33 @@ struct Window::Impl {
     std::vector<SDL_Texture*> Textures;
     bool Activated = false;
     bool CloseRequested = false;
+    bool PointerInside = false; // the last motion event's position, until the pointer leaves
+    ImVec2 Pointer;
 
     bool Handle(const SDL_Event& event) {
         if (WindowIdOf(event) != Id) return false;
         if (event.type == SDL_WINDOWEVENT) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Activated = true;
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseRequested = true;
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) PointerInside = false;
+        }
+        if (event.type == SDL_MOUSEMOTION) {
+            PointerInside = true;
+            Pointer = ImVec2(float(event.motion.x), float(event.motion.y));
         }
         ContextScope scope(Context);
         ImGui_ImplSDL2_ProcessEvent(&event);
         return true;
     }
-
-    // Off the controls (nothing hovered in the last frame) the surface acts as the caption.
-    static SDL_HitTestResult SDLCALL HitTest(SDL_Window*, const SDL_Point*, void* data) {
-        ContextScope scope(static_cast<Impl*>(data)->Context);
-        return ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive() ? SDL_HITTEST_NORMAL
-                                                                     : SDL_HITTEST_DRAGGABLE;
-    }
 };
 
 namespace {
 
-// The open windows, for the routing of events.
+// The open windows, for the routing of events. Never destroyed: a window held in a static may
+// close after every other static has gone.
 std::vector<Window*>& OpenWindows() {
-    static std::vector<Window*> windows;
-    return windows;
+    static auto* windows = new std::vector<Window*>;
+    return *windows;
 }
 
 } // namespace
@@ -147,7 +148,6 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     ImGui_ImplSDLRenderer_Init(renderer);
     // The back end sets the system cursor every frame; beside the game that is the game's to set.
     if (settings.ToolWindow) io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
-    if (settings.DragBySurface) SDL_SetWindowHitTest(sdl, &Impl::HitTest, impl.get()); // unsupported: ignored
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -187,6 +187,11 @@ void Window::BeginFrame() {
     ImGui::SetCurrentContext(impl_->Context);
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The back end reads the pointer from SDL's state, and only while SDL reports the window
+    // hovered or focused; where the driver reports neither (the dummy driver does) the window
+    // still follows its motion events.
+    ImGuiIO& io = ImGui::GetIO();
+    if (!ImGui::IsMousePosValid(&io.MousePos) && impl_->PointerInside) io.MousePos = impl_->Pointer;
     ImGui::NewFrame();
 }
 

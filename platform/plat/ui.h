@@ -20,12 +20,11 @@ namespace plat::ui {
 
 struct WindowSettings {
     std::string Title;
-    int Width = 0, Height = 0;  // the client area
-    bool ToolWindow = false;    // a utility window, always on top of the others
-    bool Hidden = false;        // opened hidden, shown by Show
-    bool VSync = false;         // presenting waits for the retrace: only for a program that waits
-                                // for events anyway, never beside the game's frame loop
-    bool DragBySurface = false; // a press anywhere off the controls moves the window
+    int Width = 0, Height = 0; // the client area
+    bool ToolWindow = false;   // a utility window, always on top of the others
+    bool Hidden = false;       // opened hidden, shown by Show
+    bool VSync = false;        // presenting waits for the retrace: only for a program that waits
+                               // for events anyway, never beside the game's frame loop
 };
 
 class Window {
