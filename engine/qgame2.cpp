@@ -3,6 +3,7 @@
 #include "engine/QObjektInspektor.h"
 #include "engine/QScene.h"
 #include "engine/QSoundManagement.h"
+#include "engine/QSoundManagementView.h"
 #include "engine/QActionScripts.h"
 #include "engine/QSound.h"
 #include "engine/gfxDisplay.h"
@@ -136,6 +137,7 @@ void TQGame2Form::AppEventsIdle() {
     }
     if (gfxWrapper::UseDirect3D) gfxWrapper::CheckDevice();
     if (!rm::GamePaused) DrawScene2();
+    QSoundManagementView::Frame(QSoundManagementForm);
 }
 
 void TQGame2Form::DrawScene2() {

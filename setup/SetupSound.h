@@ -1,6 +1,6 @@
 // The sound layer as the setup program's sound test uses it: the calls of the engine's sound
 // layer in its setup form, where every sound takes any free channel. The program binds it to
-// that layer; tests put a recording fake in its place.
+// that layer (SetupSoundLayer.h); tests put a recording fake in its place.
 #pragma once
 #include "plat/clock.h"
 #include "setup/main.h"
@@ -29,17 +29,6 @@ public:
     virtual void PlaySpeech(const std::string& path) = 0;
     // Ends every sound and the sound system.
     virtual void CloseSoundsystem() = 0;
-};
-
-// Plays nothing; the speaker mode is unknown. Stands in until the program has a sound layer.
-class TNullSetupSound : public TSetupSound {
-public:
-    void InitialiseSoundsystem(int, const TCONFIG&) override {}
-    std::string SpeakerModeName() override { return "unbekannt"; }
-    void PlayMusic(const std::string&, TMusicPair, int, int) override {}
-    void UpdateMusicFades(plat::Tick, TMusicPair, int, int) override {}
-    void PlaySpeech(const std::string&) override {}
-    void CloseSoundsystem() override {}
 };
 
 } // namespace setup

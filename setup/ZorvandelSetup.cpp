@@ -1,11 +1,12 @@
 // The setup program: edits config.ini beside it, tests the sound and starts the game. The asset
-// map finds the sound test's files in the game's Res/ folder under their stored names.
+// map finds the sound test's files in the game's Res/ folder under their stored names; the
+// setup's build of the sound layer plays them.
 #include "engine/CryptedFilenameTable.h"
 #include "engine/QCryptedFilenames.h"
 #include "engine/rm.h"
 #include "plat/image.h"
 #include "plat/paths.h"
-#include "setup/SetupSound.h"
+#include "setup/SetupSoundLayer.h"
 #include "setup/SetupView.h"
 #include "setup/main.h"
 
@@ -14,9 +15,7 @@ int main() {
     rm::ResFolder = plat::ProgramFolder() + "Res/";
     QCryptedFilenames::UseCryptedFilenameTable(CryptedFilenameTable, CryptedFilenameTableCount);
 
-    // HOOK (sound): plays nothing until the engine's sound layer, in its setup form, is bound
-    // here as a TSetupSound.
-    setup::TNullSetupSound sound;
+    setup::TSetupSoundLayer sound;
     setup::TMainForm form(sound);
     // The wizard's title and end pictures (SetupTitle.jpg, SetupEnd.jpg) beside the program.
     form.PictureLoader = [](const std::string& path) {

@@ -58,8 +58,9 @@ public:
     virtual bool Wait(InputEvent& event, unsigned ms) = 0;
 };
 
-// SDL's event queue (the game window's messages). Null, with the reason in *error, when
-// SDL's events cannot be started.
+// SDL's event queue (the game window's messages). Events of a window of plat/ui go to that
+// window and are not delivered here. Null, with the reason in *error, when SDL's events cannot
+// be started.
 std::unique_ptr<EventSource> OpenSdlEventSource(std::string* error = nullptr);
 
 class EventLoop {

@@ -1,6 +1,9 @@
 // SDL's event queue as the loop's message source: the game window's close, focus and
-// minimise messages, render resets, the game's keys and the two mouse buttons.
+// minimise messages, render resets, the game's keys and the two mouse buttons. Events of the
+// program's ImGui windows are handed to those windows first and never become the game's.
 #include "plat/events.h"
+
+#include "plat/ui.h"
 
 #include <SDL.h>
 
@@ -96,6 +99,11 @@ bool Translate(const SDL_Event& sdl, InputEvent& out) {
     }
 }
 
+// The game's message for an event that is not another window's.
+bool Take(const SDL_Event& sdl, InputEvent& out) {
+    return !ui::DeliverEvent(sdl) && Translate(sdl, out);
+}
+
 class SdlEventSource final : public EventSource {
 public:
     ~SdlEventSource() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
@@ -103,7 +111,7 @@ public:
     bool Poll(InputEvent& event) override {
         SDL_Event sdl;
         while (SDL_PollEvent(&sdl))
-            if (Translate(sdl, event)) return true;
+            if (Take(sdl, event)) return true;
         return false;
     }
 
@@ -114,7 +122,7 @@ public:
             if (now >= deadline) return Poll(event);
             SDL_Event sdl;
             const int timeout = int(std::min<Uint64>(deadline - now, INT_MAX));
-            if (SDL_WaitEventTimeout(&sdl, timeout) && Translate(sdl, event)) return true;
+            if (SDL_WaitEventTimeout(&sdl, timeout) && Take(sdl, event)) return true;
         }
     }
 };

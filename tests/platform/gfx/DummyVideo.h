@@ -16,6 +16,14 @@ inline void UseDummyVideo() {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 }
 
+// The window SDL knows under title; null when there is none.
+inline SDL_Window* WindowTitled(const char* title) {
+    for (Uint32 id = 1; id < 1000; ++id)
+        if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string(SDL_GetWindowTitle(w)) == title)
+            return w;
+    return nullptr;
+}
+
 class DummyVideo : public ::testing::Test {
 protected:
     void Open(plat::RendererSettings settings = {},
@@ -30,13 +38,7 @@ protected:
         ASSERT_EQ(renderer->Name(), "software");
     }
 
-    // The window SDL knows under the test's title.
-    static SDL_Window* SdlWindowTitled(const char* title) {
-        for (Uint32 id = 1; id < 1000; ++id)
-            if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string(SDL_GetWindowTitle(w)) == title)
-                return w;
-        return nullptr;
-    }
+    static SDL_Window* SdlWindowTitled(const char* title) { return WindowTitled(title); }
 
     static void PushWindowEvent(SDL_Window* window, SDL_WindowEventID what) {
         SDL_Event e{};
