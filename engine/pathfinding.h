@@ -1,0 +1,97 @@
+// The hero's way over the walk raster: an A* search on a grid the size of the raster that
+// marks the cells of the path it found, the nearest-cell searches that move a point onto
+// floor or walkable ground, and the two speed factors of the hero mover.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pathfinding {
+
+constexpr int GridColumns = 160; // walk-raster columns of 5 pixels
+constexpr int GridRows = 240;    // walk-raster half-rows of 2.5 pixels
+constexpr int GridCells = GridColumns * GridRows;
+constexpr int MaxExpansions = 5001;
+
+// Cell states of a search.
+enum : std::uint8_t { CellNew = 0, CellOpen = 1, CellClosed = 2, CellStart = 3, CellOnPath = 4 };
+
+struct TPathCell {
+    std::uint8_t Weight = 0; // 0 blocked, else the cost factor of entering the cell
+    std::uint16_t ParentX = 0, ParentY = 0;
+    std::uint16_t G = 0; // cost from the start
+    std::uint16_t F = 0; // G + heuristic
+    std::uint8_t State = CellNew;
+};
+
+// The grid, indexed [x][y]; reused by every search.
+inline TPathCell PathGrid[GridColumns][GridRows];
+
+// Set by the caller before SearchPath: start and goal cells, and the exact target in pixels,
+// which only the way-point builder uses. Cells outside the grid make the search find nothing.
+inline std::uint16_t PathStartX = 0, PathStartY = 0;
+inline std::uint16_t PathGoalX = 0, PathGoalY = 0;
+inline std::uint16_t PathTargetX = 0, PathTargetY = 0;
+
+inline bool OnGrid(int x, int y) {
+    return x >= 0 && x < GridColumns && y >= 0 && y < GridRows;
+}
+
+// The open list: a binary min-heap on F over 1-based positions, with equal keys never
+// swapped on the way up and the right child taken on a tie on the way down, so the same
+// pushes always pop in the same order. A cell-to-position index finds a node for Update
+// without a scan.
+class TPriorityQueue {
+public:
+    static constexpr int Capacity = GridCells;
+
+    TPriorityQueue();
+
+    int Count() const { return count_; }
+    // False (and nothing changes) for a cell outside the grid, a cell already held or a
+    // full queue; the search never does either.
+    bool Push(std::uint16_t x, std::uint16_t y, std::uint16_t f);
+    // The node with the smallest F; (0, 0, 0) when the queue is empty.
+    void Pop(std::uint16_t& x, std::uint16_t& y, std::uint16_t& f);
+    // Gives the held node of the cell the key f and lets it rise. A cell that is not held
+    // is reported as "NodeUpdateError (x,y)" and nothing changes.
+    void Update(std::uint16_t x, std::uint16_t y, std::uint16_t f);
+    // Empties the queue, ready for the next search.
+    void Clear();
+
+private:
+    struct Node {
+        std::uint16_t X, Y, F;
+    };
+    static int Key(int x, int y) { return x * GridRows + y; }
+    void Place(int position, const Node& node);
+    void SiftUp(int position);
+    void SiftDown(int position);
+
+    std::vector<Node> nodes_;              // [1..count_]; [0] unused
+    std::vector<std::uint16_t> positions_; // cell key -> position, 0 = not held
+    int count_ = 0;
+};
+
+// Copies the walk raster into the weights of PathGrid and runs FindPath.
+void SearchPath();
+
+// A* from (PathStartX, PathStartY) to (PathGoalX, PathGoalY) over the weights already in
+// PathGrid. Its only result: when a path was found, exactly its cells, start and goal
+// included, have the state CellOnPath; otherwise no cell has.
+void FindPath();
+
+// Moves the pixel point (x, y) onto the nearest cell of click value 1 (floor) and returns
+// true; false, with the point unchanged, when none is found or the hero is off screen.
+bool FindNearestFloorCell(int& x, int& y);
+// The same on the walk raster (value 1, walkable).
+bool FindNearestWalkableCell(int& x, int& y);
+
+// The hero's speed on the two axes for a scale a in percent; the vertical one follows the
+// current scene's HORIZON_HEIGHT.
+double GetHorizontalSpeedFactor(int a);
+double GetVerticalSpeedFactor(int a);
+// HORIZON_HEIGHT of the current scene; 200 when the cell is empty or not a number.
+int HorizonHeight();
+
+} // namespace pathfinding
