@@ -8,48 +8,67 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace pathfinding {
 
 // ---------------------------------------------------------------------------------------
 // TPriorityQueue
 
-TPriorityQueue::TPriorityQueue() : nodes_(Capacity + 1), positions_(GridCells, 0) {}
+// One slot past the last position lets a sift read a missing right child without a branch.
+TPriorityQueue::TPriorityQueue() : nodes_(Capacity + 2), positions_(GridColumns << 8, 0) {}
 
-void TPriorityQueue::Place(int position, const Node& node) {
+// The sifts work on local copies of the pointers: the 16-bit stores into positions_ would
+// otherwise make the compiler reload them after each move.
+void TPriorityQueue::Place(int position, Node node) {
     nodes_[position] = node;
-    positions_[Key(node.X, node.Y)] = static_cast<std::uint16_t>(position);
+    positions_[CellOf(node)] = static_cast<std::uint16_t>(position);
 }
 
 void TPriorityQueue::SiftUp(int i) {
-    const Node node = nodes_[i];
+    Node* const nodes = nodes_.data();
+    std::uint16_t* const positions = positions_.data();
+    const Node node = nodes[i];
+    const std::uint16_t key = KeyOf(node);
     while (i > 1) {
         const int parent = i / 2;
-        if (nodes_[parent].F <= node.F) break; // equal keys stay where they are
-        Place(i, nodes_[parent]);
+        const Node above = nodes[parent];
+        if (KeyOf(above) <= key) break; // equal keys stay where they are
+        nodes[i] = above;
+        positions[CellOf(above)] = static_cast<std::uint16_t>(i);
         i = parent;
     }
-    Place(i, node);
+    nodes[i] = node;
+    positions[CellOf(node)] = static_cast<std::uint16_t>(i);
 }
 
 void TPriorityQueue::SiftDown(int i) {
-    const Node node = nodes_[i];
+    Node* const nodes = nodes_.data();
+    std::uint16_t* const positions = positions_.data();
+    const int count = count_;
+    const Node node = nodes[i];
+    const std::uint16_t key = KeyOf(node);
     for (;;) {
         int child = 2 * i;
-        if (child > count_) break;
-        // On equal keys the right child is taken.
-        if (child + 1 <= count_ && !(nodes_[child].F < nodes_[child + 1].F)) ++child;
-        if (!(node.F > nodes_[child].F)) break;
-        Place(i, nodes_[child]);
+        if (child > count) break;
+        // On equal keys the right child is taken. Which child wins is a coin toss for the
+        // branch predictor, so it is computed rather than branched on.
+        const int right = child + 1;
+        child += (right <= count) & (KeyOf(nodes[right]) <= KeyOf(nodes[child]));
+        const Node below = nodes[child];
+        if (!(key > KeyOf(below))) break;
+        nodes[i] = below;
+        positions[CellOf(below)] = static_cast<std::uint16_t>(i);
         i = child;
     }
-    Place(i, node);
+    nodes[i] = node;
+    positions[CellOf(node)] = static_cast<std::uint16_t>(i);
 }
 
 bool TPriorityQueue::Push(std::uint16_t x, std::uint16_t y, std::uint16_t f) {
-    if (!OnGrid(x, y) || positions_[Key(x, y)] != 0 || count_ >= Capacity) return false;
+    if (!OnGrid(x, y) || positions_[x << 8 | y] != 0 || count_ >= Capacity) return false;
     ++count_;
-    Place(count_, {x, y, f});
+    Place(count_, MakeNode(x, y, f));
     SiftUp(count_);
     return true;
 }
@@ -60,10 +79,10 @@ void TPriorityQueue::Pop(std::uint16_t& x, std::uint16_t& y, std::uint16_t& f) {
         return;
     }
     const Node root = nodes_[1];
-    x = root.X;
-    y = root.Y;
-    f = root.F;
-    positions_[Key(root.X, root.Y)] = 0;
+    x = CellOf(root) >> 8;
+    y = CellOf(root) & 0xFF;
+    f = KeyOf(root);
+    positions_[CellOf(root)] = 0;
     const Node last = nodes_[count_];
     --count_;
     if (count_ >= 1) {
@@ -73,18 +92,18 @@ void TPriorityQueue::Pop(std::uint16_t& x, std::uint16_t& y, std::uint16_t& f) {
 }
 
 void TPriorityQueue::Update(std::uint16_t x, std::uint16_t y, std::uint16_t f) {
-    const int position = OnGrid(x, y) ? positions_[Key(x, y)] : 0;
+    const int position = OnGrid(x, y) ? positions_[x << 8 | y] : 0;
     if (position == 0) {
         plat::Warning("NodeUpdateError (" + std::to_string(x) + "," + std::to_string(y) + ")");
         return;
     }
-    nodes_[position].F = f;
+    nodes_[position] = MakeNode(x, y, f);
     SiftUp(position);
 }
 
 void TPriorityQueue::Clear() {
     for (int i = 1; i <= count_; ++i)
-        positions_[Key(nodes_[i].X, nodes_[i].Y)] = 0;
+        positions_[CellOf(nodes_[i])] = 0;
     count_ = 0;
 }
 
@@ -92,12 +111,6 @@ void TPriorityQueue::Clear() {
 // The search
 
 namespace {
-
-struct Step {
-    int Dx, Dy;
-};
-// N, E, S, W, NE, SE, SW, NW: the order decides which of two equal paths is found.
-constexpr Step Neighbours[8] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
 
 // One queue for every search: it is empty between searches, and keeping it spares the
 // allocation of a grid-sized heap per walk.
@@ -111,108 +124,159 @@ TPriorityQueue& SearchQueue() {
 // parents into a ring that never reaches the start; such a chain is not a path and is
 // left unmarked.
 void MarkPath() {
+    TPathGrid& grid = PathGrid;
     const int startX = PathStartX, startY = PathStartY;
     int x = PathGoalX, y = PathGoalY;
     int steps = 0;
     bool reached = true;
     while (x != startX || y != startY) {
-        TPathCell& cell = PathGrid[x][y];
-        if (cell.State == CellOnPath || steps >= GridCells) {
+        if (grid.State[x][y] == CellOnPath || steps >= GridCells) {
             reached = false;
             break;
         }
-        cell.State = CellOnPath;
+        grid.State[x][y] = CellOnPath;
         ++steps;
-        x = cell.ParentX;
-        y = cell.ParentY;
+        const int px = grid.ParentX[x][y], py = grid.ParentY[x][y];
+        x = px;
+        y = py;
     }
     if (reached) {
-        PathGrid[startX][startY].State = CellOnPath;
+        grid.State[startX][startY] = CellOnPath;
         return;
     }
     x = PathGoalX;
     y = PathGoalY;
     for (int i = 0; i < steps; ++i) {
-        TPathCell& cell = PathGrid[x][y];
-        cell.State = CellClosed;
-        x = cell.ParentX;
-        y = cell.ParentY;
+        grid.State[x][y] = CellClosed;
+        const int px = grid.ParentX[x][y], py = grid.ParentY[x][y];
+        x = px;
+        y = py;
     }
 }
+
+// One expansion: the eight neighbours of a cell, each opened, improved or left alone. The
+// neighbours are visited in the order N, E, S, W, NE, SE, SW, NW, which decides which of two
+// equal paths is found. Each visit is its own instance with the step as a constant, so the
+// costs, offsets and edge tests fold away.
+class Expansion {
+public:
+    Expansion(TPathGrid& grid, TPriorityQueue& queue)
+        : weights_(&grid.Weight[0][0]), states_(&grid.State[0][0]), parentsX_(&grid.ParentX[0][0]),
+          parentsY_(&grid.ParentY[0][0]), gs_(&grid.G[0][0]), fs_(&grid.F[0][0]), queue_(queue),
+          goalX_(PathGoalX), goalY_(PathGoalY) {}
+
+    bool GoalReached() const { return found_; }
+
+    void Expand(int x, int y) {
+        // Away from the edges no neighbour needs the bounds test.
+        if (x > 0 && x < GridColumns - 1 && y > 0 && y < GridRows - 1)
+            Neighbours<true>(x, y);
+        else
+            Neighbours<false>(x, y);
+        states_[x * GridRows + y] = CellClosed;
+    }
+
+private:
+    template <bool Inner>
+    void Neighbours(int x, int y) {
+        const int c = x * GridRows + y;
+        const int g = gs_[c];
+        Visit<0, -1, Inner>(x, y, c, g);
+        Visit<1, 0, Inner>(x, y, c, g);
+        Visit<0, 1, Inner>(x, y, c, g);
+        Visit<-1, 0, Inner>(x, y, c, g);
+        Visit<1, -1, Inner>(x, y, c, g);
+        Visit<1, 1, Inner>(x, y, c, g);
+        Visit<-1, 1, Inner>(x, y, c, g);
+        Visit<-1, -1, Inner>(x, y, c, g);
+    }
+
+    template <int Dx, int Dy, bool Inner>
+    void Visit(int x, int y, int c, int currentG) {
+        const int nx = x + Dx, ny = y + Dy;
+        if constexpr (!Inner)
+            if (!OnGrid(nx, ny)) return;
+        const int n = c + Dx * GridRows + Dy;
+        const int weight = weights_[n];
+        if (weight == 0) return;
+        constexpr int cost = (Dx == 0 || Dy == 0) ? 5 : 7;
+        // 16-bit arithmetic, wrapping like the fields it is stored in.
+        const auto g = static_cast<std::uint16_t>(currentG + weight * cost);
+        const auto f = static_cast<std::uint16_t>(g + 5 * (std::abs(goalX_ - nx) + std::abs(goalY_ - ny)));
+        const std::uint8_t state = states_[n];
+        if (state == CellNew) {
+            if (nx == goalX_ && ny == goalY_) found_ = true;
+            queue_.Push(static_cast<std::uint16_t>(nx), static_cast<std::uint16_t>(ny), f);
+            states_[n] = CellOpen;
+        } else if (gs_[n] > g) {
+            // A closed cell takes the better parent but is not opened again.
+            if (state == CellOpen)
+                queue_.Update(static_cast<std::uint16_t>(nx), static_cast<std::uint16_t>(ny), f);
+        } else {
+            return;
+        }
+        parentsX_[n] = static_cast<std::uint16_t>(x);
+        parentsY_[n] = static_cast<std::uint16_t>(y);
+        gs_[n] = g;
+        fs_[n] = f;
+    }
+
+    // The grid's fields as flat arrays and the goal copied: stores into the grid could
+    // otherwise alias the 16-bit globals and force reloads.
+    std::uint8_t* const weights_;
+    std::uint8_t* const states_;
+    std::uint16_t* const parentsX_;
+    std::uint16_t* const parentsY_;
+    std::uint16_t* const gs_;
+    std::uint16_t* const fs_;
+    TPriorityQueue& queue_;
+    const int goalX_, goalY_;
+    bool found_ = false;
+};
 
 // The search proper; every state is already 0.
 void Search() {
     // A start or goal off the grid (the hero parked off screen) has no path.
     if (!OnGrid(PathStartX, PathStartY) || !OnGrid(PathGoalX, PathGoalY)) return;
 
+    TPathGrid& grid = PathGrid;
     TPriorityQueue& queue = SearchQueue();
     queue.Clear();
-    std::uint16_t expansions = 0;
-    bool found = false;
-
     std::uint16_t cx = PathStartX, cy = PathStartY, popped = 0;
-    TPathCell& start = PathGrid[cx][cy];
-    start.ParentX = cx;
-    start.ParentY = cy;
-    start.G = 0;
-    start.F = 0;
-    start.State = CellStart;
+    grid.ParentX[cx][cy] = cx;
+    grid.ParentY[cx][cy] = cy;
+    grid.G[cx][cy] = 0;
+    grid.F[cx][cy] = 0;
+    grid.State[cx][cy] = CellStart;
 
+    // The search ends with the expansion that first reaches the goal as a neighbour (not
+    // when the goal leaves the queue), when the queue is empty (a popped F of 0), or after
+    // 5,001 expansions.
+    Expansion expansion(grid, queue);
+    std::uint16_t expansions = 0;
     do {
         ++expansions;
-        TPathCell& current = PathGrid[cx][cy];
-        for (const Step& s : Neighbours) {
-            const int nx = cx + s.Dx, ny = cy + s.Dy;
-            if (!OnGrid(nx, ny)) continue;
-            TPathCell& next = PathGrid[nx][ny];
-            if (next.Weight == 0) continue;
-            const int h = 5 * (std::abs(PathGoalX - nx) + std::abs(PathGoalY - ny));
-            const int cost = (s.Dx == 0 || s.Dy == 0) ? 5 : 7;
-            const auto g = static_cast<std::uint16_t>(current.G + next.Weight * cost);
-            const auto f = static_cast<std::uint16_t>(g + h);
-            if (next.State == CellNew) {
-                if (nx == PathGoalX && ny == PathGoalY) found = true;
-                queue.Push(static_cast<std::uint16_t>(nx), static_cast<std::uint16_t>(ny), f);
-                next.ParentX = cx;
-                next.ParentY = cy;
-                next.G = g;
-                next.F = f;
-                next.State = CellOpen;
-            } else if (next.G > g) {
-                // A closed cell takes the better parent but is not opened again.
-                if (next.State == CellOpen)
-                    queue.Update(static_cast<std::uint16_t>(nx), static_cast<std::uint16_t>(ny), f);
-                next.ParentX = cx;
-                next.ParentY = cy;
-                next.G = g;
-                next.F = f;
-            }
-        }
-        current.State = CellClosed;
+        expansion.Expand(cx, cy);
         queue.Pop(cx, cy, popped);
-    } while (!found && popped != 0 && expansions < MaxExpansions);
+    } while (!expansion.GoalReached() && popped != 0 && expansions < MaxExpansions);
 
     queue.Clear();
-    if (found) MarkPath();
+    if (expansion.GoalReached()) MarkPath();
 }
 
 } // namespace
 
 void SearchPath() {
-    const bool haveRaster = rm::WalkRaster.Allocated();
-    for (int x = 0; x < GridColumns; ++x)
-        for (int y = 0; y < GridRows; ++y) {
-            TPathCell& cell = PathGrid[x][y];
-            cell.Weight = haveRaster ? rm::WalkRaster(x, y) : 0;
-            cell.State = CellNew;
-        }
-    Search();
+    // The raster keeps a column contiguous like the grid: cell i of one is cell i of the other.
+    if (rm::WalkRaster.Allocated())
+        std::memcpy(PathGrid.Weight, rm::WalkRaster.Cells.data(), sizeof PathGrid.Weight);
+    else
+        std::memset(PathGrid.Weight, 0, sizeof PathGrid.Weight);
+    FindPath();
 }
 
 void FindPath() {
-    for (auto& column : PathGrid)
-        for (TPathCell& cell : column)
-            cell.State = CellNew;
+    std::memset(PathGrid.State, CellNew, sizeof PathGrid.State);
     Search();
 }
 

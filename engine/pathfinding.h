@@ -16,6 +16,7 @@ constexpr int MaxExpansions = 5001;
 // Cell states of a search.
 enum : std::uint8_t { CellNew = 0, CellOpen = 1, CellClosed = 2, CellStart = 3, CellOnPath = 4 };
 
+// One cell of the grid as a record: what the search keeps per cell.
 struct TPathCell {
     std::uint8_t Weight = 0; // 0 blocked, else the cost factor of entering the cell
     std::uint16_t ParentX = 0, ParentY = 0;
@@ -24,8 +25,23 @@ struct TPathCell {
     std::uint8_t State = CellNew;
 };
 
-// The grid, indexed [x][y]; reused by every search.
-inline TPathCell PathGrid[GridColumns][GridRows];
+// The grid, indexed [x][y] and reused by every search. Each field is an array of its own:
+// a search begins by copying every weight and clearing every state, and as two compact
+// arrays that takes a few microseconds instead of a sweep over all the records.
+struct TPathGrid {
+    std::uint8_t Weight[GridColumns][GridRows];
+    std::uint8_t State[GridColumns][GridRows];
+    std::uint16_t ParentX[GridColumns][GridRows];
+    std::uint16_t ParentY[GridColumns][GridRows];
+    std::uint16_t G[GridColumns][GridRows];
+    std::uint16_t F[GridColumns][GridRows];
+
+    TPathCell Cell(int x, int y) const {
+        return {Weight[x][y], ParentX[x][y], ParentY[x][y], G[x][y], F[x][y], State[x][y]};
+    }
+};
+
+inline TPathGrid PathGrid{};
 
 // Set by the caller before SearchPath: start and goal cells, and the exact target in pixels,
 // which only the way-point builder uses. Cells outside the grid make the search find nothing.
@@ -60,16 +76,18 @@ public:
     void Clear();
 
 private:
-    struct Node {
-        std::uint16_t X, Y, F;
-    };
-    static int Key(int x, int y) { return x * GridRows + y; }
-    void Place(int position, const Node& node);
+    // A node is its key F in the high half and its cell in the low half (x * 256 + y), so
+    // the heap moves 4-byte words; only the high halves are ever compared.
+    using Node = std::uint32_t;
+    static Node MakeNode(int x, int y, int f) { return Node(f) << 16 | Node(x << 8 | y); }
+    static std::uint16_t KeyOf(Node n) { return std::uint16_t(n >> 16); }
+    static std::uint16_t CellOf(Node n) { return std::uint16_t(n); }
+    void Place(int position, Node node);
     void SiftUp(int position);
     void SiftDown(int position);
 
     std::vector<Node> nodes_;              // [1..count_]; [0] unused
-    std::vector<std::uint16_t> positions_; // cell key -> position, 0 = not held
+    std::vector<std::uint16_t> positions_; // cell -> position, 0 = not held
     int count_ = 0;
 };
 

@@ -148,7 +148,7 @@ bool TQGame2Form::GetNextPathElement(int cx, int cy, int& nx, int& ny) {
 }
 
 bool TQGame2Form::CheckPathElement(int cx, int cy, int& nx, int& ny) {
-    if (!pathfinding::OnGrid(cx, cy) || PathGrid[cx][cy].State != pathfinding::CellOnPath) return false;
+    if (!pathfinding::OnGrid(cx, cy) || PathGrid.State[cx][cy] != pathfinding::CellOnPath) return false;
     if (cx == nx && cy == ny) return false;
     nx = cx;
     ny = cy;

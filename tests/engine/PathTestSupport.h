@@ -42,28 +42,28 @@ inline std::vector<std::string> Render(const std::vector<std::string>& rows, int
     std::vector<std::string> out = rows;
     for (int y = 0; y < int(rows.size()); ++y)
         for (int x = 0; x < int(rows[y].size()); ++x)
-            if (pathfinding::PathGrid[ox + x][oy + y].State == pathfinding::CellOnPath) out[y][x] = '*';
+            if (pathfinding::PathGrid.State[ox + x][oy + y] == pathfinding::CellOnPath) out[y][x] = '*';
     return out;
 }
 
 inline int CountInState(std::uint8_t state) {
     int n = 0;
-    for (const auto& column : pathfinding::PathGrid)
-        for (const auto& cell : column)
-            n += cell.State == state;
+    for (const auto& column : pathfinding::PathGrid.State)
+        for (const std::uint8_t s : column)
+            n += s == state;
     return n;
 }
 
 // The marked path from the start to the goal, in order, read from the parents.
 inline std::vector<Cell> PathCells() {
     std::vector<Cell> reversed;
-    if (pathfinding::PathGrid[pathfinding::PathGoalX][pathfinding::PathGoalY].State !=
+    if (pathfinding::PathGrid.State[pathfinding::PathGoalX][pathfinding::PathGoalY] !=
         pathfinding::CellOnPath)
         return reversed;
     Cell c{pathfinding::PathGoalX, pathfinding::PathGoalY};
     while (!(c.X == pathfinding::PathStartX && c.Y == pathfinding::PathStartY) && reversed.size() < 40000) {
         reversed.push_back(c);
-        const auto& cell = pathfinding::PathGrid[c.X][c.Y];
+        const pathfinding::TPathCell cell = pathfinding::PathGrid.Cell(c.X, c.Y);
         c = {cell.ParentX, cell.ParentY};
     }
     reversed.push_back(c);

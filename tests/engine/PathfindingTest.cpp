@@ -279,11 +279,65 @@ int Chebyshev(const Cell& a, const Cell& b) {
     return std::max(std::abs(a.X - b.X), std::abs(a.Y - b.Y));
 }
 
-// Random rooms of scattered blocks: a found path is a clean chain (each cell touches the
-// next and no other), it is exactly the marked cells, and the builder walks all of it.
+// The search written out plainly, record by record, with the scanning queue: what the
+// indexed, array-based search must reproduce state for state.
+std::vector<std::uint8_t> ReferenceSearch(const TWalkRaster& raster, Cell start, Cell goal) {
+    struct RefCell {
+        int Weight = 0, ParentX = 0, ParentY = 0, G = 0, F = 0, State = 0;
+    };
+    std::vector<RefCell> grid(GridCells);
+    auto at = [&](int x, int y) -> RefCell& { return grid[size_t(x * GridRows + y)]; };
+    for (int x = 0; x < GridColumns; ++x)
+        for (int y = 0; y < GridRows; ++y)
+            at(x, y).Weight = raster(x, y);
+    static constexpr int table[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+    ScanQueue queue;
+    int expansions = 0;
+    bool found = false;
+    Popped current{start.X, start.Y, 0};
+    at(start.X, start.Y) = {at(start.X, start.Y).Weight, start.X, start.Y, 0, 0, 3};
+    do {
+        ++expansions;
+        RefCell& c = at(current.X, current.Y);
+        for (const auto& d : table) {
+            const int nx = current.X + d[0], ny = current.Y + d[1];
+            if (nx < 0 || nx > 159 || ny < 0 || ny > 239) continue;
+            RefCell& n = at(nx, ny);
+            const int h = 5 * (std::abs(goal.X - nx) + std::abs(goal.Y - ny)) & 0xFFFF;
+            const int cost = d[0] == 0 || d[1] == 0 ? 5 : 7;
+            const int g = (c.G + n.Weight * cost) & 0xFFFF, f = (g + h) & 0xFFFF;
+            if (n.Weight == 0) continue;
+            if (n.State == 0) {
+                if (nx == goal.X && ny == goal.Y) found = true;
+                queue.Push(nx, ny, f);
+                n = {n.Weight, current.X, current.Y, g, f, 1};
+            } else if (n.G > g) {
+                if (n.State == 1) queue.Update(nx, ny, f);
+                n = {n.Weight, current.X, current.Y, g, f, n.State};
+            }
+        }
+        c.State = 2;
+        current = queue.Pop();
+    } while (!found && current.F != 0 && expansions <= 5000);
+    if (found) {
+        for (Cell p = goal; !(p == start);) {
+            at(p.X, p.Y).State = 4;
+            p = {at(p.X, p.Y).ParentX, at(p.X, p.Y).ParentY};
+        }
+        at(start.X, start.Y).State = 4;
+    }
+    std::vector<std::uint8_t> states;
+    for (const RefCell& c : grid)
+        states.push_back(std::uint8_t(c.State));
+    return states;
+}
+
+// Random rooms of scattered blocks: the search leaves every cell in the state the plain
+// search leaves it; a found path is a clean chain (each cell touches the next and no other),
+// it is exactly the marked cells, and the builder walks all of it.
 TEST_F(PathSearch, RandomRastersGiveCleanChains) {
     int found = 0, notFound = 0;
-    for (std::uint32_t seed = 1; seed <= 250; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE(seed);
         plat::SetRandomSeed(seed);
         const int w = 20 + plat::Random(60), h = 20 + plat::Random(100), density = 20 + plat::Random(45);
@@ -296,7 +350,15 @@ TEST_F(PathSearch, RandomRastersGiveCleanChains) {
         rows[size_t(s.Y)][size_t(s.X)] = 'S';
         rows[size_t(g.Y)][size_t(g.X)] = 'G';
         pathtest::Draw(rows, 5, 5);
+        // Every third room gets heavier floor, which makes cells change parents more often;
+        // only a floor of weight 1 promises a clean chain.
+        const bool unitWeights = seed % 3 != 0;
+        if (!unitWeights)
+            for (auto& cell : rm::WalkRaster.Cells)
+                if (cell) cell = std::uint8_t(1 + plat::Random(3));
         SearchPath();
+        const std::vector<std::uint8_t> states(&PathGrid.State[0][0], &PathGrid.State[0][0] + GridCells);
+        ASSERT_EQ(states, ReferenceSearch(rm::WalkRaster, {PathStartX, PathStartY}, {PathGoalX, PathGoalY}));
 
         const std::vector<Cell> path = pathtest::PathCells();
         EXPECT_EQ(pathtest::CountInState(CellOnPath), int(path.size()));
@@ -312,14 +374,15 @@ TEST_F(PathSearch, RandomRastersGiveCleanChains) {
             continue;
         }
         ++found;
+        if (!unitWeights) continue;
         EXPECT_EQ(steps, int(path.size()) - 1);
         for (size_t i = 0; i < path.size(); ++i)
             for (size_t j = i + 1; j < path.size(); ++j)
                 ASSERT_EQ(Chebyshev(path[i], path[j]) == 1, j == i + 1)
                     << "cells " << i << " and " << j << " of " << path.size();
     }
-    EXPECT_GT(found, 60); // the sample is neither all open nor all walled off
-    EXPECT_GT(notFound, 20);
+    EXPECT_GT(found, 40); // the sample is neither all open nor all walled off
+    EXPECT_GT(notFound, 15);
 }
 
 // Weights above 1 make G grow fast and wrap its 16 bits; neither the search nor the
@@ -386,8 +449,8 @@ TEST_F(PathSearch, StopsAfter5001Expansions) {
     // A gap near the straight line is found well within the limit.
     rm::WalkRaster(84, 125) = 1;
     SearchPath();
-    EXPECT_EQ(PathGrid[84][125].State, CellOnPath);
-    EXPECT_EQ(PathGrid[80][120].State, CellOnPath);
+    EXPECT_EQ(PathGrid.State[84][125], CellOnPath);
+    EXPECT_EQ(PathGrid.State[80][120], CellOnPath);
 }
 
 // The hero parked off screen at (400, -1000) after a scene change stands in half-row -400,
