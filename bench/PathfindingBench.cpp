@@ -1,6 +1,6 @@
 // The path search on the full 160 × 240 walk grid, as a walk order runs it (weights copied
 // from the raster, then the search): the worst case, a goal the search gives up on after
-// 5,001 expansions, and a typical walk across a room with furniture in the way.
+// 5,001 expansions, walks through a furnished room, and the cost of a search of one step.
 #include "engine/pathfinding.h"
 #include "engine/rm.h"
 
@@ -44,20 +44,22 @@ void WorstCase(benchmark::State& state) {
 }
 BENCHMARK(WorstCase)->Unit(benchmark::kMicrosecond);
 
-// A room: floor in the lower part of the screen, a table and a counter in the way, walked
-// from the left door to the right side (about 700 px).
-void TypicalWalk(benchmark::State& state) {
+// A room: floor over the lower part of the screen (rows 375 to 587 px), furniture along
+// the back wall and in one corner.
+void Room() {
     rm::WalkRaster.Allocate();
     for (int x = 5; x < 155; ++x)
         for (int y = 150; y < 235; ++y)
             rm::WalkRaster(x, y) = 1;
     for (int x = 60; x < 80; ++x)
-        for (int y = 170; y < 215; ++y)
-            rm::WalkRaster(x, y) = 0; // a table
-    for (int x = 100; x < 104; ++x)
-        for (int y = 150; y < 200; ++y)
-            rm::WalkRaster(x, y) = 0; // a counter from the wall
-    SetSearch(8, 190, 150, 180);
+        for (int y = 150; y < 165; ++y)
+            rm::WalkRaster(x, y) = 0; // a sideboard
+    for (int x = 130; x < 145; ++x)
+        for (int y = 215; y < 235; ++y)
+            rm::WalkRaster(x, y) = 0; // a plant
+}
+
+void Walk(benchmark::State& state) {
     for (auto _ : state) {
         SearchPath();
         benchmark::ClobberMemory();
@@ -65,7 +67,34 @@ void TypicalWalk(benchmark::State& state) {
     state.counters["path cells"] = CellsIn(CellOnPath);
     state.counters["expansions"] = CellsIn(CellClosed) + CellsIn(CellOnPath) - 1;
 }
-BENCHMARK(TypicalWalk)->Unit(benchmark::kMicrosecond);
+
+// Across the room from the left door to the right side, about 710 px.
+void WalkAcrossARoom(benchmark::State& state) {
+    Room();
+    SetSearch(8, 200, 150, 185);
+    Walk(state);
+}
+BENCHMARK(WalkAcrossARoom)->Unit(benchmark::kMicrosecond);
+
+// From the front left to the back right, about 560 px.
+void WalkDiagonallyThroughARoom(benchmark::State& state) {
+    Room();
+    SetSearch(20, 230, 120, 170);
+    Walk(state);
+}
+BENCHMARK(WalkDiagonallyThroughARoom)->Unit(benchmark::kMicrosecond);
+
+// The same walk across with a table in the middle of the straight line: the search fills
+// the space in front of the table before it goes round.
+void WalkRoundATable(benchmark::State& state) {
+    Room();
+    for (int x = 60; x < 80; ++x)
+        for (int y = 170; y < 215; ++y)
+            rm::WalkRaster(x, y) = 0;
+    SetSearch(8, 190, 150, 185);
+    Walk(state);
+}
+BENCHMARK(WalkRoundATable)->Unit(benchmark::kMicrosecond);
 
 // What every search costs besides the expansions: the weights copied and every state
 // cleared; the goal lies next to the start.

@@ -20,11 +20,6 @@ TPriorityQueue::TPriorityQueue() : nodes_(Capacity + 2), positions_(GridColumns 
 
 // The sifts work on local copies of the pointers: the 16-bit stores into positions_ would
 // otherwise make the compiler reload them after each move.
-void TPriorityQueue::Place(int position, Node node) {
-    nodes_[position] = node;
-    positions_[CellOf(node)] = static_cast<std::uint16_t>(position);
-}
-
 void TPriorityQueue::SiftUp(int i) {
     Node* const nodes = nodes_.data();
     std::uint16_t* const positions = positions_.data();
@@ -67,9 +62,7 @@ void TPriorityQueue::SiftDown(int i) {
 
 bool TPriorityQueue::Push(std::uint16_t x, std::uint16_t y, std::uint16_t f) {
     if (!OnGrid(x, y) || positions_[x << 8 | y] != 0 || count_ >= Capacity) return false;
-    ++count_;
-    Place(count_, MakeNode(x, y, f));
-    SiftUp(count_);
+    PushNew(x, y, f);
     return true;
 }
 
@@ -83,12 +76,9 @@ void TPriorityQueue::Pop(std::uint16_t& x, std::uint16_t& y, std::uint16_t& f) {
     y = CellOf(root) & 0xFF;
     f = KeyOf(root);
     positions_[CellOf(root)] = 0;
-    const Node last = nodes_[count_];
+    nodes_[1] = nodes_[count_];
     --count_;
-    if (count_ >= 1) {
-        Place(1, last);
-        SiftDown(1);
-    }
+    if (count_ >= 1) SiftDown(1);
 }
 
 void TPriorityQueue::Update(std::uint16_t x, std::uint16_t y, std::uint16_t f) {
@@ -206,7 +196,7 @@ private:
         const std::uint8_t state = states_[n];
         if (state == CellNew) {
             if (nx == goalX_ && ny == goalY_) found_ = true;
-            queue_.Push(static_cast<std::uint16_t>(nx), static_cast<std::uint16_t>(ny), f);
+            queue_.PushNew(static_cast<std::uint16_t>(nx), static_cast<std::uint16_t>(ny), f);
             states_[n] = CellOpen;
         } else if (gs_[n] > g) {
             // A closed cell takes the better parent but is not opened again.

@@ -67,6 +67,13 @@ public:
     // False (and nothing changes) for a cell outside the grid, a cell already held or a
     // full queue; the search never does either.
     bool Push(std::uint16_t x, std::uint16_t y, std::uint16_t f);
+    // Push for a cell known to be on the grid and not held, with room left: the search's
+    // own pushes, which its cell states guarantee.
+    void PushNew(std::uint16_t x, std::uint16_t y, std::uint16_t f) {
+        ++count_;
+        nodes_[count_] = MakeNode(x, y, f);
+        SiftUp(count_);
+    }
     // The node with the smallest F; (0, 0, 0) when the queue is empty.
     void Pop(std::uint16_t& x, std::uint16_t& y, std::uint16_t& f);
     // Gives the held node of the cell the key f and lets it rise. A cell that is not held
@@ -82,7 +89,6 @@ private:
     static Node MakeNode(int x, int y, int f) { return Node(f) << 16 | Node(x << 8 | y); }
     static std::uint16_t KeyOf(Node n) { return std::uint16_t(n >> 16); }
     static std::uint16_t CellOf(Node n) { return std::uint16_t(n); }
-    void Place(int position, Node node);
     void SiftUp(int position);
     void SiftDown(int position);
 
