@@ -3,7 +3,6 @@
 // floor or walkable ground, and the two speed factors of the hero mover.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace pathfinding {

@@ -287,7 +287,7 @@ bool TQGame2Form::GetActualObjectDest(int object, double& x, double& y) {
 
     const TStringList& given = o.WaypointsGiven;
     if (given.empty()) return false;
-    int last[4];
+    int last[2];
     if (o.OneWay && ReadNumbers(given.back(), last, 2) && Distance(o.PosX, o.PosY, last[0], last[1]) < 1.0)
         return false; // a one-way object stays at its end for good
 
