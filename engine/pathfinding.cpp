@@ -49,9 +49,10 @@ void TPriorityQueue::SiftDown(int i) {
         if (child > count) break;
         // On equal keys the right child is taken. Which child wins is a coin toss for the
         // branch predictor, so it is computed rather than branched on.
-        const int right = child + 1;
-        child += (right <= count) & (KeyOf(nodes[right]) <= KeyOf(nodes[child]));
-        const Node below = nodes[child];
+        const Node left = nodes[child], right = nodes[child + 1];
+        const bool takeRight = (child + 1 <= count) & (KeyOf(right) <= KeyOf(left));
+        const Node below = takeRight ? right : left;
+        child += takeRight;
         if (!(key > KeyOf(below))) break;
         nodes[i] = below;
         positions[CellOf(below)] = static_cast<std::uint16_t>(i);
