@@ -336,6 +336,7 @@ std::vector<std::uint8_t> ReferenceSearch(const TWalkRaster& raster, Cell start,
 // search leaves it; a found path is a clean chain (each cell touches the next and no other),
 // it is exactly the marked cells, and the builder walks all of it.
 TEST_F(PathSearch, RandomRastersGiveCleanChains) {
+    testsupport::CapturedWarnings warnings; // the search never updates a node it does not hold
     int found = 0, notFound = 0;
     for (std::uint32_t seed = 1; seed <= 150; ++seed) {
         SCOPED_TRACE(seed);
@@ -383,6 +384,7 @@ TEST_F(PathSearch, RandomRastersGiveCleanChains) {
     }
     EXPECT_GT(found, 40); // the sample is neither all open nor all walled off
     EXPECT_GT(notFound, 15);
+    EXPECT_TRUE(warnings.Lines().empty());
 }
 
 // Weights above 1 make G grow fast and wrap its 16 bits; neither the search nor the
