@@ -20,9 +20,8 @@ void SetSearch(int sx, int sy, int gx, int gy) {
 
 int CellsIn(std::uint8_t wanted) {
     int n = 0;
-    for (const auto& column : PathGrid.State)
-        for (const std::uint8_t s : column)
-            n += s == wanted;
+    for (const std::uint8_t s : PathGrid.State.Cells)
+        n += s == wanted;
     return n;
 }
 

@@ -152,10 +152,7 @@ void MarkPath() {
 // costs, offsets and edge tests fold away.
 class Expansion {
 public:
-    Expansion(TPathGrid& grid, TPriorityQueue& queue)
-        : weights_(&grid.Weight[0][0]), states_(&grid.State[0][0]), parentsX_(&grid.ParentX[0][0]),
-          parentsY_(&grid.ParentY[0][0]), gs_(&grid.G[0][0]), fs_(&grid.F[0][0]), queue_(queue),
-          goalX_(PathGoalX), goalY_(PathGoalY) {}
+    explicit Expansion(TPriorityQueue& queue) : queue_(queue), goalX_(PathGoalX), goalY_(PathGoalY) {}
 
     bool GoalReached() const { return found_; }
 
@@ -165,63 +162,68 @@ public:
             Neighbours<true>(x, y);
         else
             Neighbours<false>(x, y);
-        states_[x * GridRows + y] = CellClosed;
+        PathGrid.State[x][y] = CellClosed;
     }
 
 private:
+    // The heuristic of a neighbour, 5 × (|goal x − nx| + |goal y − ny|), is the sum of a
+    // column part and a row part; the three of each are worked out once per expansion.
+    struct Heuristic {
+        int Column[3], Row[3];
+    };
+
     template <bool Inner>
     void Neighbours(int x, int y) {
         const int c = x * GridRows + y;
-        const int g = gs_[c];
-        Visit<0, -1, Inner>(x, y, c, g);
-        Visit<1, 0, Inner>(x, y, c, g);
-        Visit<0, 1, Inner>(x, y, c, g);
-        Visit<-1, 0, Inner>(x, y, c, g);
-        Visit<1, -1, Inner>(x, y, c, g);
-        Visit<1, 1, Inner>(x, y, c, g);
-        Visit<-1, 1, Inner>(x, y, c, g);
-        Visit<-1, -1, Inner>(x, y, c, g);
+        const int g = PathGrid.G.Cells[c];
+        const Heuristic h = {
+            {5 * std::abs(goalX_ - (x - 1)), 5 * std::abs(goalX_ - x), 5 * std::abs(goalX_ - (x + 1))},
+            {5 * std::abs(goalY_ - (y - 1)), 5 * std::abs(goalY_ - y), 5 * std::abs(goalY_ - (y + 1))}};
+        Visit<0, -1, Inner>(x, y, c, g, h);
+        Visit<1, 0, Inner>(x, y, c, g, h);
+        Visit<0, 1, Inner>(x, y, c, g, h);
+        Visit<-1, 0, Inner>(x, y, c, g, h);
+        Visit<1, -1, Inner>(x, y, c, g, h);
+        Visit<1, 1, Inner>(x, y, c, g, h);
+        Visit<-1, 1, Inner>(x, y, c, g, h);
+        Visit<-1, -1, Inner>(x, y, c, g, h);
     }
 
     template <int Dx, int Dy, bool Inner>
-    void Visit(int x, int y, int c, int currentG) {
+    void Visit(int x, int y, int c, int currentG, const Heuristic& h) {
         const int nx = x + Dx, ny = y + Dy;
         if constexpr (!Inner)
             if (!OnGrid(nx, ny)) return;
+        // Flat cell numbers into the one global grid: a single base register reaches every
+        // field, and the step is a constant offset.
+        TPathGrid& grid = PathGrid;
         const int n = c + Dx * GridRows + Dy;
-        const int weight = weights_[n];
+        const int weight = grid.Weight.Cells[n];
         if (weight == 0) return;
         constexpr int cost = (Dx == 0 || Dy == 0) ? 5 : 7;
         // 16-bit arithmetic, wrapping like the fields it is stored in.
         const auto g = static_cast<std::uint16_t>(currentG + weight * cost);
-        const auto f = static_cast<std::uint16_t>(g + 5 * (std::abs(goalX_ - nx) + std::abs(goalY_ - ny)));
-        const std::uint8_t state = states_[n];
+        const auto f = static_cast<std::uint16_t>(g + h.Column[Dx + 1] + h.Row[Dy + 1]);
+        const std::uint8_t state = grid.State.Cells[n];
         if (state == CellNew) {
             if (nx == goalX_ && ny == goalY_) found_ = true;
             queue_.PushNew(static_cast<std::uint16_t>(nx), static_cast<std::uint16_t>(ny), f);
-            states_[n] = CellOpen;
-        } else if (gs_[n] > g) {
+            grid.State.Cells[n] = CellOpen;
+        } else if (grid.G.Cells[n] > g) {
             // A closed cell takes the better parent but is not opened again.
             if (state == CellOpen)
                 queue_.Update(static_cast<std::uint16_t>(nx), static_cast<std::uint16_t>(ny), f);
         } else {
             return;
         }
-        parentsX_[n] = static_cast<std::uint16_t>(x);
-        parentsY_[n] = static_cast<std::uint16_t>(y);
-        gs_[n] = g;
-        fs_[n] = f;
+        grid.ParentX.Cells[n] = static_cast<std::uint16_t>(x);
+        grid.ParentY.Cells[n] = static_cast<std::uint16_t>(y);
+        grid.G.Cells[n] = g;
+        grid.F.Cells[n] = f;
     }
 
-    // The grid's fields as flat arrays and the goal copied: stores into the grid could
-    // otherwise alias the 16-bit globals and force reloads.
-    std::uint8_t* const weights_;
-    std::uint8_t* const states_;
-    std::uint16_t* const parentsX_;
-    std::uint16_t* const parentsY_;
-    std::uint16_t* const gs_;
-    std::uint16_t* const fs_;
     TPriorityQueue& queue_;
+    // The goal copied: stores into the grid could otherwise alias the 16-bit globals.
     const int goalX_, goalY_;
     bool found_ = false;
 };
@@ -244,7 +246,7 @@ void Search() {
     // The search ends with the expansion that first reaches the goal as a neighbour (not
     // when the goal leaves the queue), when the queue is empty (a popped F of 0), or after
     // 5,001 expansions.
-    Expansion expansion(grid, queue);
+    Expansion expansion(queue);
     std::uint16_t expansions = 0;
     do {
         ++expansions;
@@ -261,14 +263,14 @@ void Search() {
 void SearchPath() {
     // The raster keeps a column contiguous like the grid: cell i of one is cell i of the other.
     if (rm::WalkRaster.Allocated())
-        std::memcpy(PathGrid.Weight, rm::WalkRaster.Cells.data(), sizeof PathGrid.Weight);
+        std::memcpy(PathGrid.Weight.Cells, rm::WalkRaster.Cells.data(), sizeof PathGrid.Weight.Cells);
     else
-        std::memset(PathGrid.Weight, 0, sizeof PathGrid.Weight);
+        std::memset(PathGrid.Weight.Cells, 0, sizeof PathGrid.Weight.Cells);
     FindPath();
 }
 
 void FindPath() {
-    std::memset(PathGrid.State, CellNew, sizeof PathGrid.State);
+    std::memset(PathGrid.State.Cells, CellNew, sizeof PathGrid.State.Cells);
     Search();
 }
 

@@ -24,16 +24,25 @@ struct TPathCell {
     std::uint8_t State = CellNew;
 };
 
-// The grid, indexed [x][y] and reused by every search. Each field is an array of its own:
-// a search begins by copying every weight and clearing every state, and as two compact
-// arrays that takes a few microseconds instead of a sweep over all the records.
+// One field of every cell of the grid, column after column like the rasters (cell
+// x * GridRows + y), read and written as [x][y].
+template <class T>
+struct TGridField {
+    T Cells[GridCells];
+    T* operator[](int x) { return Cells + x * GridRows; }
+    const T* operator[](int x) const { return Cells + x * GridRows; }
+};
+
+// The grid, reused by every search. Each field is an array of its own: a search begins by
+// copying every weight and clearing every state, and as two compact arrays that takes a
+// few microseconds instead of a sweep over all the records.
 struct TPathGrid {
-    std::uint8_t Weight[GridColumns][GridRows];
-    std::uint8_t State[GridColumns][GridRows];
-    std::uint16_t ParentX[GridColumns][GridRows];
-    std::uint16_t ParentY[GridColumns][GridRows];
-    std::uint16_t G[GridColumns][GridRows];
-    std::uint16_t F[GridColumns][GridRows];
+    TGridField<std::uint8_t> Weight;
+    TGridField<std::uint8_t> State;
+    TGridField<std::uint16_t> ParentX;
+    TGridField<std::uint16_t> ParentY;
+    TGridField<std::uint16_t> G;
+    TGridField<std::uint16_t> F;
 
     TPathCell Cell(int x, int y) const {
         return {Weight[x][y], ParentX[x][y], ParentY[x][y], G[x][y], F[x][y], State[x][y]};

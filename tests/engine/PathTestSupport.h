@@ -48,9 +48,8 @@ inline std::vector<std::string> Render(const std::vector<std::string>& rows, int
 
 inline int CountInState(std::uint8_t state) {
     int n = 0;
-    for (const auto& column : pathfinding::PathGrid.State)
-        for (const std::uint8_t s : column)
-            n += s == state;
+    for (const std::uint8_t s : pathfinding::PathGrid.State.Cells)
+        n += s == state;
     return n;
 }
 

@@ -358,7 +358,8 @@ TEST_F(PathSearch, RandomRastersGiveCleanChains) {
             for (auto& cell : rm::WalkRaster.Cells)
                 if (cell) cell = std::uint8_t(1 + plat::Random(3));
         SearchPath();
-        const std::vector<std::uint8_t> states(&PathGrid.State[0][0], &PathGrid.State[0][0] + GridCells);
+        const std::vector<std::uint8_t> states(std::begin(PathGrid.State.Cells),
+                                               std::end(PathGrid.State.Cells));
         ASSERT_EQ(states, ReferenceSearch(rm::WalkRaster, {PathStartX, PathStartY}, {PathGoalX, PathGoalY}));
 
         const std::vector<Cell> path = pathtest::PathCells();
