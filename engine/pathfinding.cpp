@@ -16,8 +16,7 @@ namespace pathfinding {
 // ---------------------------------------------------------------------------------------
 // TPriorityQueue
 
-// One slot past the last position lets a sift read a missing right child without a branch.
-TPriorityQueue::TPriorityQueue() : nodes_(Capacity + 2), positions_(GridColumns << 8, 0) {}
+TPriorityQueue::TPriorityQueue() : nodes_(Capacity + 2, Sentinel), positions_(GridColumns << 8, 0) {}
 
 // The sifts work on local copies of the pointers: the 16-bit stores into positions_ would
 // otherwise make the compiler reload them after each move.
@@ -49,8 +48,8 @@ void TPriorityQueue::SiftDown(int i) {
         if (child > count) break;
         // On equal keys the right child is taken. Which child wins is a coin toss for the
         // branch predictor, so it is computed rather than branched on.
-        const Node left = nodes[child], right = nodes[child + 1];
-        const bool takeRight = (child + 1 <= count) & (KeyOf(right) <= KeyOf(left));
+        const Node left = nodes[child], right = nodes[child + 1]; // the sentinel if missing
+        const bool takeRight = KeyOf(right) <= KeyOf(left);
         const Node below = takeRight ? right : left;
         child += takeRight;
         if (!(key > KeyOf(below))) break;
@@ -79,6 +78,7 @@ void TPriorityQueue::Pop(std::uint16_t& x, std::uint16_t& y, std::uint16_t& f) {
     f = KeyOf(root);
     positions_[CellOf(root)] = 0;
     nodes_[1] = nodes_[count_];
+    nodes_[count_] = Sentinel;
     --count_;
     if (count_ >= 1) SiftDown(1);
 }
@@ -97,6 +97,7 @@ void TPriorityQueue::Clear() {
     for (int i = 1; i <= count_; ++i)
         positions_[CellOf(nodes_[i])] = 0;
     count_ = 0;
+    nodes_[1] = Sentinel;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -80,6 +80,7 @@ public:
     void PushNew(std::uint16_t x, std::uint16_t y, std::uint16_t f) {
         ++count_;
         nodes_[count_] = MakeNode(x, y, f);
+        nodes_[count_ + 1] = Sentinel;
         SiftUp(count_);
     }
     // The node with the smallest F; (0, 0, 0) when the queue is empty.
@@ -97,10 +98,13 @@ private:
     static Node MakeNode(int x, int y, int f) { return Node(f) << 16 | Node(x << 8 | y); }
     static std::uint16_t KeyOf(Node n) { return std::uint16_t(n >> 16); }
     static std::uint16_t CellOf(Node n) { return std::uint16_t(n); }
+    // Always in the slot behind the last node, so that a node with one child can be treated
+    // as having two: the highest key loses every comparison a missing child would lose.
+    static constexpr Node Sentinel = 0xFFFFFFFF;
     void SiftUp(int position);
     void SiftDown(int position);
 
-    std::vector<Node> nodes_;              // [1..count_]; [0] unused
+    std::vector<Node> nodes_;              // [1..count_], then the sentinel; [0] unused
     std::vector<std::uint16_t> positions_; // cell -> position, 0 = not held
     int count_ = 0;
 };
