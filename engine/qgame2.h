@@ -2,6 +2,7 @@
 // loading sequence run from the idle handler, and (as the engine grows) the loop and the
 // input handlers that drive a running game.
 #pragma once
+#include "plat/clock.h"
 #include "plat/listbox.h"
 
 class TQGame2Form {
@@ -36,6 +37,44 @@ public:
     void DrawCursor(int mx, int my);
 
     int FramesDrawn = 0;
+
+    // -------------------------------------------------------------------------------------
+    // Way points, facing and movement (qgame2Movement.cpp). Directions: 1 SW, 2 S, 3 SE,
+    // 4 W, 5 E, 6 NW, 7 N, 8 NE; 0 in a way point keeps the facing.
+
+    // Rebuilds LBWaypoints from the path marked in the path grid: the start point, the first
+    // cell of each new direction and the exact walk target, each "x,y;".
+    void CreateWayPointList();
+    // The next path cell after (cx, cy): on entry (nx, ny) is the previous cell, on success
+    // the next one.
+    bool GetNextPathElement(int cx, int cy, int& nx, int& ny);
+    // Whether (cx, cy) is a marked path cell other than the previous cell (nx, ny); if so it
+    // becomes (nx, ny).
+    bool CheckPathElement(int cx, int cy, int& nx, int& ny);
+    // The walking direction of the vector from (x1, y1) to (x2, y2). The initial one turns
+    // north-east up to ten times steeper (for the first turn towards a click).
+    static int GetDirection(int x1, int y1, int x2, int y2);
+    static int GetInitialDirection(int x1, int y1, int x2, int y2);
+    // Appends each way point's direction digit and drops the start point.
+    void CorrectDirectionInPointList();
+    // The head way point's position; also turns the hero to its direction. False when the
+    // list is empty or the head cannot be read.
+    bool GetActualDest(double& x, double& y);
+    // The last way point's position; false when the list is empty or it cannot be read.
+    bool GetLastDest(double& x, double& y);
+    // One movement step of elapsed milliseconds along the way points.
+    void HeroMover(unsigned elapsed);
+    void ObjectMover(int object, unsigned elapsed);
+    // The scene object's current way point; an empty working list is refilled from the
+    // template (false for that call), unless a one-way object has arrived.
+    bool GetActualObjectDest(int object, double& x, double& y);
+    // Whether a click at (x, y) is far enough from the hero, at full scale, to start a walk.
+    bool WalkDistanceLongEnough(int x, int y);
+    // The hero's walk frames (every 86 ms while walking, with footsteps on frames 3 and 9)
+    // and idle frames.
+    void HeroFlipper(plat::Tick now);
+    // One step of the scene fade towards SceneBrightnessTarget.
+    void SceneFader(unsigned elapsed);
 };
 
 extern TQGame2Form QGame2Form;

@@ -264,4 +264,9 @@ void UpdateHaltState();
 // characters, starting with "SCRIPT", and not equal to the last entry.
 void LogScriptLine(const std::string& line);
 
+// The compass word ("E", "NE", "N", "NW", "W", "SW", "S", "SE") of the direction from the
+// hero to (x, y), and of the initial direction, for the turn that precedes a walk.
+std::string DirectionName(int x, int y);
+std::string InitialDirectionName(int x, int y);
+
 } // namespace rm
