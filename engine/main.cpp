@@ -9,6 +9,7 @@
 #include "engine/QSoundManagement.h"
 #include "engine/global.h"
 #include "engine/qgame2.h"
+#include "engine/qgame2Movement.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
 #include "plat/files.h"
@@ -350,6 +351,9 @@ int RunZorvandel(int argc, char** argv) {
         if (m == plat::WindowMessage::Close) MessageLoop().Quit();
     };
     MessageLoop().SetInputHandlers(std::move(handlers));
+    qgame2Movement::ProcessMessages = [] { MessageLoop().ProcessMessages(); };
+    qgame2Movement::PlayStepSound = [](int level, int pan) { QSound::PlayStepSound(level, pan); };
+    qgame2Movement::StepVolume = [] { return QSound::StepVolume; };
 
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     MainForm.FormActivate(arguments);

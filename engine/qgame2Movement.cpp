@@ -1,5 +1,7 @@
 #include "engine/qgame2Movement.h"
 
+
+#include "engine/QSound.h"
 #include "engine/global.h"
 #include "engine/pathfinding.h"
 #include "engine/qgame2.h"
@@ -16,10 +18,7 @@
 
 namespace qgame2Movement {
 
-int StepSoundLevel(int depth, int stepVolume) {
-    if (stepVolume <= 0) return 0;
-    return static_cast<int>(double(depth) * depth / (15000.0 / stepVolume));
-}
+int StepSoundLevel(int depth, int stepVolume) { return QSound::StepSoundLevel(depth, stepVolume); }
 
 } // namespace qgame2Movement
 

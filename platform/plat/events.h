@@ -87,6 +87,9 @@ public:
     void Run();
     void Quit() { quit_ = true; }
     bool Quitting() const { return quit_; }
+    // Handles the pending messages only (no timers, no idle handler): for the few loops that
+    // let input in while they run.
+    void ProcessMessages() { DispatchPending(); }
 
 private:
     struct Timer {
