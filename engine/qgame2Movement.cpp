@@ -1,6 +1,5 @@
 #include "engine/qgame2Movement.h"
 
-
 #include "engine/QSound.h"
 #include "engine/global.h"
 #include "engine/pathfinding.h"
