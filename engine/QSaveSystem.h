@@ -8,5 +8,7 @@ namespace QSaveSystem {
 void SaveSystem_CaptureState(int n);
 // Writes slot n to "Save"n".svx".
 void SaveSystem_WriteSlot(int n);
+// Whether slot n holds a save: its file "Saves/Save<n>.svx" beside the program exists.
+bool SaveSystem_SlotInUse(int n);
 
 } // namespace QSaveSystem

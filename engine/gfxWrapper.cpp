@@ -4,9 +4,12 @@
 #include "engine/gfxDisplay.h"
 #include "engine/global.h"
 #include "engine/rm.h"
+#include "engine/storage.h"
 #include "plat/log.h"
+#include "plat/number.h"
 #include "plat/paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -75,14 +78,17 @@ bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& al
             rm::TextureSlots[alphaSlot].Bitmap = plat::AlphaToGrey(picture);
         }
     } else {
-        for (auto& p : picture.Pixels) p |= 0xFF000000u;
+        for (auto& p : picture.Pixels)
+            p |= 0xFF000000u;
     }
     rm::TextureSlots[slot].Opaque = !withAlpha;
     rm::TextureSlots[slot].Bitmap = std::move(picture);
     return true;
 }
 
-plat::Rect PictureRect(const TQBMPs& s) { return {0, 0, s.Bitmap.Width, s.Bitmap.Height}; }
+plat::Rect PictureRect(const TQBMPs& s) {
+    return {0, 0, s.Bitmap.Width, s.Bitmap.Height};
+}
 
 } // namespace
 
@@ -102,7 +108,8 @@ void gfxWrapper_Close() {
 
 int RoundTextureSize(int n) {
     int size = 4;
-    while (size < n && size < 4096) size *= 2;
+    while (size < n && size < 4096)
+        size *= 2;
     return size;
 }
 
@@ -112,8 +119,8 @@ void LoadTexture(bool locked, int id, const std::string& fileName, const std::st
     if (slot < 0) return;
     Claim(slot, locked, id, width, height);
     const bool loaded = UseDirect3D ? gfxD3D::LoadTexture(rm::TextureSlots[slot], PngName(fileName))
-                                    : LoadSoftware(fileName, !alphaMarker.empty(), slot, alphaSlot, locked, id,
-                                                   width, height);
+                                    : LoadSoftware(fileName, !alphaMarker.empty(), slot, alphaSlot, locked,
+                                                   id, width, height);
     if (!loaded) {
         FreeTextureSlot(slot);
         slot = -1;
@@ -173,9 +180,13 @@ void DrawSprite(int x, int y, int slot, int stripLeft, int stripWidth, double br
         plat::BlendImage(frame, x, y, s.Bitmap, part);
 }
 
-void DrawSpriteBrightness(int x, int y, int slot, double brightness) { DrawSprite(x, y, slot, -1, 0, brightness); }
+void DrawSpriteBrightness(int x, int y, int slot, double brightness) {
+    DrawSprite(x, y, slot, -1, 0, brightness);
+}
 
-void DrawSpriteUnlit(int x, int y, int slot) { DrawSprite(x, y, slot, -1, 0, 256); }
+void DrawSpriteUnlit(int x, int y, int slot) {
+    DrawSprite(x, y, slot, -1, 0, 256);
+}
 
 void DrawObject(int index) {
     const TObjectAnimation& o = rm::SceneObjects[index];
@@ -186,7 +197,8 @@ void DrawObject(int index) {
 }
 
 void DrawStretched(const TRect& rect, int slot, int brightness) {
-    Record(Fmt("DrawStretched %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot, brightness));
+    Record(Fmt("DrawStretched %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot,
+               brightness));
     if (!UsedSlot(slot)) return;
     const TQBMPs& s = rm::TextureSlots[slot];
     if (UseDirect3D) {
@@ -211,14 +223,118 @@ void TextOut(const TRect& rect, const std::string& text, int weight, int underli
     gfxDisplay::SoftwareTextOut(frame, rect, text, weight, underline, alignment, font, colour);
 }
 
+namespace {
+
+// The depth (percent) and the light of the scene at pixel (x, y); a point off the screen
+// takes the nearest one on it, so no raster is read outside its bounds.
+int DepthAt(int x, int y) {
+    return rm::DepthRaster.Get(std::clamp(x, 0, 799), std::clamp(y, 0, 599), TDepthRaster::InitialValue);
+}
+int LightAt(int x, int y) {
+    return rm::LightRaster.Get(std::clamp(x, 0, 799) / 5, std::clamp(y, 0, 599) / 5,
+                               TLightRaster::InitialValue);
+}
+double SceneLit(int light) {
+    return rm::SceneBrightness < 255 ? light / 255.0 * rm::SceneBrightness : light;
+}
+
+// A frame of frameWidth x frameHeight scaled to scale percent with its feet, bottomDistance
+// pixels above its lower edge (before scaling), at (x, y).
+TRect FeetRect(int x, int y, int frameWidth, int frameHeight, int bottomDistance, int scale) {
+    const int w = static_cast<int>(std::trunc(frameWidth * scale / 100.0));
+    const int h = static_cast<int>(std::trunc(frameHeight * scale / 100.0));
+    const int b = static_cast<int>(std::trunc(bottomDistance * scale / 100.0));
+    return {x - w + w / 2, y - h + b, x + w / 2, y + b};
+}
+
+template <int Lo, int Hi>
+const TObjectAnimation* SetOf(const RangeArray<TObjectAnimation, Lo, Hi>& sets, int direction) {
+    return sets.InRange(direction) ? &sets[direction] : nullptr;
+}
+
+int FrameSlot(const TObjectAnimation* set, int frame) {
+    if (!set || frame < 0 || frame >= static_cast<int>(set->Frames.size())) return -1;
+    return set->Frames[frame].Picture;
+}
+
+// BOTTOMDISTANCE of the south-facing walk frame: the row its slot was loaded from holds it.
+int HeroBottomDistance() {
+    const int slot = FrameSlot(SetOf(rm::HeroWalk, 2), rm::HeroFrame);
+    if (!UsedSlot(slot)) return 0;
+    return plat::IntOr(StorageForm.SGQAnimation.Cell(8, rm::TextureSlots[slot].Id), 0);
+}
+
+// The hero's pictures of this frame, bottom first.
+std::vector<int> HeroPictures(bool walking) {
+    const int d = rm::HeroDirection;
+    if (walking) return {FrameSlot(SetOf(rm::HeroWalk, d), rm::HeroFrame)};
+    if (rm::HeroHidden) return {};
+    const TObjectAnimation* mouth = SetOf(rm::HeroSpeakingHead, d);
+    // Only some directions have a speaking set; the others speak standing.
+    if (rm::Speaking.Active && !rm::Speaking.PersonSpeaks && mouth && mouth->FrameCount > 0)
+        return {FrameSlot(SetOf(rm::HeroSpeakingBody, d), rm::HeroIdleFrame),
+                FrameSlot(mouth, rm::HeroFrame)};
+    if (rm::HeroAtDevice) return {FrameSlot(SetOf(rm::HeroProbengeraet, 1), rm::HeroIdleFrame)};
+    return {FrameSlot(SetOf(rm::HeroStanding, d), 0)};
+}
+
+int ObjectSlot(const TObjectAnimation& o) {
+    return o.Frame >= 0 && o.Frame < static_cast<int>(o.Frames.size()) ? o.Frames[o.Frame].Picture : -1;
+}
+
+} // namespace
+
+void DrawHero(bool walking) {
+    const int rawLight = LightAt(rm::HeroSampleX, rm::HeroSampleY);
+    const int brightness = static_cast<int>(std::trunc(SceneLit(rawLight)));
+    rm::HeroScale = DepthAt(rm::HeroSampleX, rm::HeroSampleY);
+    const int bd = HeroBottomDistance();
+    const TRect rect = FeetRect(rm::HeroX, rm::HeroY, 126, 230, bd, rm::HeroScale);
+
+    const std::vector<int> pictures = HeroPictures(walking);
+    for (int slot : pictures)
+        DrawStretched(rect, slot, UseDirect3D ? brightness : 255);
+    if (!UseDirect3D && !pictures.empty()) DrawSilhouette(rect, pictures.front(), 255 - rawLight);
+
+    for (int i = 1; i <= rm::SceneObjectCount; ++i) {
+        const TObjectAnimation& o = rm::SceneObjects[i];
+        if (o.AnimRow == -1 || !o.Visible) continue;
+        if (o.PlayerScaled)
+            DrawStretched(FeetRect(rm::HeroX, rm::HeroY, o.FrameWidth, o.FrameHeight, bd, rm::HeroScale),
+                          ObjectSlot(o), brightness);
+        if (o.Scaled) {
+            const int light = static_cast<int>(std::trunc(SceneLit(LightAt(o.X, o.Y))));
+            DrawStretched(FeetRect(o.X, o.Y, o.FrameWidth, o.FrameHeight, bd, DepthAt(o.X, o.Y)),
+                          ObjectSlot(o), light);
+        }
+    }
+}
+
+void DrawSilhouette(const TRect& rect, int slot, int opacity) {
+    Record(
+        Fmt("DrawSilhouette %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot, opacity));
+    if (UseDirect3D || !UsedSlot(slot) || opacity <= 0) return;
+    const TQBMPs& s = rm::TextureSlots[slot];
+    const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap.Width), std::min(s.Height, s.Bitmap.Height)};
+    plat::StretchImage(frame, rect, plat::Silhouette(s.Bitmap), part,
+                       StretchFiltered ? plat::StretchFilter::Bilinear : plat::StretchFilter::Nearest,
+                       std::min(opacity, 255));
+}
+
 void CheckDevice() {
     if (UseDirect3D) gfxD3D::CheckDevice();
 }
 
-void ResetFrameClock() { rm::FrameTick = plat::GetTickCount(); }
+void ResetFrameClock() {
+    rm::FrameTick = plat::GetTickCount();
+}
 
-plat::Image& SoftwareFrame() { return frame; }
+plat::Image& SoftwareFrame() {
+    return frame;
+}
 
-void SetCallRecorder(std::vector<std::string>* r) { recorder = r; }
+void SetCallRecorder(std::vector<std::string>* r) {
+    recorder = r;
+}
 
 } // namespace gfxWrapper

@@ -11,8 +11,8 @@ using TRect = plat::Rect;
 
 namespace gfxWrapper {
 
-inline bool UseDirect3D = false;      // the back end, fixed at start-up
-inline bool StretchFiltered = false;  // the flag of the last BeginFrame
+inline bool UseDirect3D = false;     // the back end, fixed at start-up
+inline bool StretchFiltered = false; // the flag of the last BeginFrame
 
 // Creates the renderer for the back end in UseDirect3D. False when the hardware back end
 // cannot be created; the start-up then ends with a message.
@@ -42,6 +42,13 @@ void DrawStretched(const TRect& rect, int slot, int brightness);
 // alignment 0 left, 2 right, 6 centred; font 0-3; colour 0x00BBGGRR.
 void TextOut(const TRect& rect, const std::string& text, int weight, int underline, int alignment, int font,
              int colour);
+
+// The hero at (HeroX, HeroY), scaled by the depth raster and lit by the light raster at his
+// sample point, with the objects attached to him; refreshes HeroScale.
+void DrawHero(bool walking);
+// The software back end's shading of the hero: the picture's shape in black over rect with
+// opacity 0-255. The hardware back end lights by brightness instead and draws nothing here.
+void DrawSilhouette(const TRect& rect, int slot, int opacity);
 
 void CheckDevice();
 void ResetFrameClock();

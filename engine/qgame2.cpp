@@ -1,21 +1,25 @@
 #include "engine/qgame2.h"
 
+#include "engine/QActionScripts.h"
+#include "engine/QItems.h"
 #include "engine/QObjektInspektor.h"
+#include "engine/QSaveSystem.h"
 #include "engine/QScene.h"
+#include "engine/QSound.h"
 #include "engine/QSoundManagement.h"
 #include "engine/QSoundManagementView.h"
-#include "engine/QActionScripts.h"
-#include "engine/QSound.h"
 #include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
 #include "engine/global.h"
 #include "engine/main.h"
+#include "engine/qgame2Movement.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
 #include "plat/clock.h"
 #include "plat/random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -63,11 +67,24 @@ void TQGame2Form::DoLoadingActions() {
         QSoundManagementForm.CBScenes.Select(0);
         rm::LoadingText = "Lade Grafiken...";
         break;
-    case 4:
+    case 4: {
+        bool anySaveUsed = false;
+        for (int slot = 0; slot <= 9; ++slot) {
+            global::DebugLog("ReadSaveState..");
+            anySaveUsed = QSaveSystem::SaveSystem_SlotInUse(slot) || anySaveUsed;
+        }
+        // A player who has saved before may skip the opening: its two hot spots stay on for the run.
+        if (anySaveUsed) {
+            TStringGrid& hotspots = StorageForm.SGQHotspot;
+            for (int row = 0; row < hotspots.RowCount(); ++row)
+                if (hotspots.Cell(0, row) == "55" || hotspots.Cell(0, row) == "88")
+                    hotspots.SetCell(6, row, "TRUE");
+        }
         global::DebugLog("LoadPlayerAnimations");
         MainForm.LoadPlayerAnimations();
         rm::LoadingText = "Lade Titel...";
         break;
+    }
     case 5:
         QSceneForm.LoadScene(MainForm.StartScene - 1);
         QSoundManagementForm.CBScenes.Select(MainForm.StartScene - 1);
@@ -117,7 +134,7 @@ void TQGame2Form::InitialiseGameLoop() {
     rm::HeroIdleFrameCount = 5;
     rm::MixerFaderMSec = 2000;
     rm::HelpOverlay = false;
-    rm::DialogColor = 0x00FFFF;   // yellow as 0x00BBGGRR
+    rm::DialogColor = 0x00FFFF; // yellow as 0x00BBGGRR
     rm::HeroHidden = rm::HeroAtDevice = false;
     rm::Speaking.PersonSpeaks = false;
     LineRunning = false;
@@ -129,8 +146,10 @@ void TQGame2Form::InitialiseGameLoop() {
 void TQGame2Form::AppEventsIdle() {
     if (!rm::GamePaused) {
         QActionScripts::ProcessActionScripts();
+        DoGameAnimations();
         const plat::Tick now = plat::GetTickCount();
-        QSound::UpdateMusicFades(now, QSound::Music1, QSound::Music2, QSound::MusicVolume, rm::MixerFaderMSec);
+        QSound::UpdateMusicFades(now, QSound::Music1, QSound::Music2, QSound::MusicVolume,
+                                 rm::MixerFaderMSec);
         QSound::UpdateMusicFades(now, QSound::Ambience1, QSound::Ambience2, QSound::AmbienceVolume,
                                  rm::MixerFaderMSec);
         QSoundManagementForm.DoSoundManagement();
@@ -155,7 +174,9 @@ void TQGame2Form::DrawScene() {
     } else {
         gfxWrapper::DrawSpriteBrightness(0, 50, rm::BackgroundLeft.Picture, rm::SceneBrightness);
         gfxWrapper::DrawSpriteBrightness(509, 50, rm::BackgroundRight.Picture, rm::SceneBrightness);
-        // Objects split around the hero by depth (the scale of the previous frame), in number order.
+        if (scene == 49) DrawTextScroll();
+        // Objects split around the hero by depth (the scale of the previous frame), in number
+        // order; an object at the hero's own depth stands behind him.
         const int scale = rm::HeroScale;
         auto drawObjects = [scale](bool behind) {
             for (int i = 1; i <= rm::SceneObjectCount; ++i) {
@@ -165,8 +186,10 @@ void TQGame2Form::DrawScene() {
             }
         };
         drawObjects(true);
+        gfxWrapper::DrawHero(LBWaypoints.Count() > 0);
         drawObjects(false);
         DrawFrameBorder();
+        // The bar, the options button and the verb coin follow here in a regular scene.
     }
     // Hints in the cut scenes and the credits.
     static const int SkipScenes[] = {44, 45, 46, 48, 52, 66, 67, 68};
@@ -174,11 +197,39 @@ void TQGame2Form::DrawScene() {
         gfxWrapper::DrawSpriteUnlit(10, 30, rm::PicSceneCommentSzeneUeberspringen.Picture);
     else if (scene == 49 || scene == 64)
         gfxWrapper::DrawSpriteUnlit(10, 30, rm::PicSceneCommentZurueckZumHauptmenue.Picture);
-    if (!rm::SceneLoading)
-        gfxWrapper::TextOut({0, 563, 799, 588}, rm::MouseOverText + " ", 400, 0, 6, 0, 0xFFFFFF);
+    if (!rm::SceneLoading) {
+        // The help overlay, the dialog options and the in-game screens come in here.
+        int colour = 0xFFFFFF;
+        if (rm::Speaking.Active) {
+            rm::MouseOverText = rm::Speaking.Text;
+            colour = rm::DialogColor;
+        }
+        gfxWrapper::TextOut({0, 563, 799, 588}, rm::MouseOverText + " ", 400, 0, 6, 0, colour);
+    }
+    const int held = rm::Items.HeldItem;
+    if (held >= 0 && held < QItems::ItemCount)
+        gfxWrapper::DrawSpriteBrightness(mouse.X, mouse.Y, rm::Items.ItemList[held].Picture, 255);
     if (rm::EffectiveHalt == 1 || rm::EffectiveHalt == 2) rm::CursorKind = 7;
     DrawCursor(mouse.X, mouse.Y);
     gfxWrapper::EndFrame();
+}
+
+void TQGame2Form::DrawTextScroll() {
+    const TTextScroll& t = rm::TextScroll;
+    for (size_t i = 0; i < t.Lines.size(); ++i) {
+        const int y = t.Y + t.LineHeight * static_cast<int>(i);
+        if (y + t.LineHeight >= t.TopLimit && y <= t.BottomLimit) TextoutScroll(t.X, y, t.Lines[i]);
+    }
+}
+
+void TQGame2Form::TextoutScroll(int x, int y, const std::string& line) {
+    if (line.empty()) return;
+    // A leading degree sign marks a heading.
+    static const std::string Degree = "\xC2\xB0";
+    if (line.starts_with(Degree))
+        gfxWrapper::TextOut({x, y, 800, 600}, line.substr(Degree.size()) + " ", 400, 0, 0, 3, 0xC864C8);
+    else
+        gfxWrapper::TextOut({x, y, 800, 600}, line + " ", 400, 0, 0, 2, 0xC8C8C8);
 }
 
 void TQGame2Form::DrawCursor(int mx, int my) {
@@ -187,4 +238,90 @@ void TQGame2Form::DrawCursor(int mx, int my) {
     const TObjectAnimation& c = rm::Cursors[kind];
     const int frame = c.Frame >= 0 && c.Frame < c.FrameCount ? c.Frame : 0;
     gfxWrapper::DrawSpriteUnlit(mx - c.HotX, my - c.HotY, c.Frames[frame].Picture);
+}
+
+// ---------------------------------------------------------------------------------------
+// Animation: everything advances by the milliseconds since the last step, so the game runs
+// alike at any frame rate.
+
+namespace {
+
+// Only the cut scenes and the credits fade their objects.
+bool SceneFadesObjects(int scene) {
+    static const int Scenes[] = {44, 46, 48, 49, 53, 67, 69, 70, 74, 75};
+    return std::find(std::begin(Scenes), std::end(Scenes), scene) != std::end(Scenes);
+}
+
+} // namespace
+
+void TQGame2Form::DoGameAnimations() {
+    const plat::Tick now = plat::GetTickCount();
+    if (rm::FrameTick == 0) rm::FrameTick = now;
+    const unsigned elapsed = now - rm::FrameTick;
+    const int scene = rm::CurrentScene + 1;
+    const bool fades = SceneFadesObjects(scene);
+    for (int i = 1; i <= rm::SceneObjectCount; ++i) {
+        if (rm::SceneObjects[i].AnimRow == -1) continue;
+        ObjectMover(i, elapsed);
+        AnimationFlipper(i, now);
+        if (fades) ObjectFader(i, elapsed);
+    }
+    if (scene == 49) DoTextScrollMovement(elapsed, 800);
+    HeroMover(elapsed);
+    HeroFlipper(now);
+    CursorFlipper(now);
+    // The bar items' brightness and the dialog's own step join here once those exist.
+    SceneFader(elapsed);
+    rm::FrameTick = now;
+}
+
+void TQGame2Form::AnimationFlipper(int object, plat::Tick now) {
+    TObjectAnimation& o = rm::SceneObjects[object];
+    if (!o.Visible || !o.Running || o.CurrentFps <= 0) return;
+    if (now - o.LastTick <= plat::Tick(1000000 / o.CurrentFps)) return;
+    o.CurrentFps = o.Fps + plat::Random(o.FpsVariation);
+    if (++o.Frame >= o.FrameCount) {
+        if (o.Style == "SINGLE") {
+            o.Frame = std::max(o.FrameCount - 1, 0);
+        } else {
+            o.Frame = 0;
+            if (o.Style == "SINGLEHIDE") o.Visible = false;
+        }
+    }
+    if (o.StepSound && (o.Frame == 3 || o.Frame == 9 || o.Frame == 15 || o.Frame == 21) &&
+        qgame2Movement::PlayStepSound) {
+        const int volume = qgame2Movement::StepVolume ? qgame2Movement::StepVolume() : 0;
+        const int pan = static_cast<int>((o.X + o.FrameWidth) / 850.0 * 255);
+        qgame2Movement::PlayStepSound(qgame2Movement::StepSoundLevel(o.Depth, volume), pan);
+    }
+    o.LastTick = now;
+}
+
+void TQGame2Form::ObjectFader(int object, unsigned elapsed) {
+    TObjectAnimation& o = rm::SceneObjects[object];
+    if (!o.Visible || o.Brightness == o.BrightnessTarget) return;
+    // The step is not cut at the target: a target between the ends is passed and circled.
+    const double step = elapsed / 4.0;
+    if (o.Brightness < o.BrightnessTarget)
+        o.Brightness = std::min(o.Brightness + step, 255.0);
+    else
+        o.Brightness = std::max(o.Brightness - step, 0.0);
+}
+
+void TQGame2Form::CursorFlipper(plat::Tick now) {
+    for (TObjectAnimation& c : rm::Cursors) {
+        if (c.Fps <= 0 || now - c.LastTick <= plat::Tick(1000000 / c.Fps)) continue;
+        if (++c.Frame >= c.FrameCount) c.Frame = 0;
+        c.LastTick = now;
+    }
+}
+
+void TQGame2Form::DoTextScrollMovement(unsigned elapsed, int speed) {
+    TTextScroll& t = rm::TextScroll;
+    t.Position -= (elapsed / 400.0) * (speed / 100.0);
+    t.Y = static_cast<int>(std::trunc(t.Position));
+    if (static_cast<int>(t.Lines.size()) * t.LineHeight + t.Y < t.TopLimit) {
+        t.Y = t.BottomLimit;
+        t.Position = t.BottomLimit;
+    }
 }

@@ -5,12 +5,14 @@
 #include "plat/clock.h"
 #include "plat/listbox.h"
 
+#include <string>
+
 class TQGame2Form {
 public:
-    plat::ListBox LBActionScripts;   // the action queue
-    plat::ListBox LBWaypoints;       // the hero's way points, "x,y;d", head first
-    plat::ComboBox CBScenes;         // scene choice of the editor shell
-    bool LineRunning = false;        // the head of the queue has been started
+    plat::ListBox LBActionScripts; // the action queue
+    plat::ListBox LBWaypoints;     // the hero's way points, "x,y;d", head first
+    plat::ComboBox CBScenes;       // scene choice of the editor shell
+    bool LineRunning = false;      // the head of the queue has been started
 
     // Runs the pointer-move handling once at the pointer's current position.
     void RefreshPointer();
@@ -35,6 +37,21 @@ public:
     void DrawScene2();
     // The animated cursor at the pointer.
     void DrawCursor(int mx, int my);
+    // The credits text, line by line between its limits.
+    void DrawTextScroll();
+    void TextoutScroll(int x, int y, const std::string& line);
+
+    // One animation and movement step: objects, credits, hero, cursors, scene fade.
+    void DoGameAnimations();
+    // The next frame of scene object i once its period has passed (a rate of 0 stops it).
+    void AnimationFlipper(int object, plat::Tick now);
+    // One step of scene object i's brightness towards its target, elapsed/4 units.
+    void ObjectFader(int object, unsigned elapsed);
+    // The next frame of each of the 14 cursors once its period has passed.
+    void CursorFlipper(plat::Tick now);
+    // Moves the credits text up; speed 800 is 20 px a second. It restarts at the bottom once
+    // the last line has left the top.
+    void DoTextScrollMovement(unsigned elapsed, int speed);
 
     int FramesDrawn = 0;
 

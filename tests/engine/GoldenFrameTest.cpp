@@ -1,6 +1,6 @@
-// Frames of the software back end compared with stored pictures (tests/fixtures/golden/),
-// which a person can open. ZORVANDEL_UPDATE_GOLDEN=1 rewrites them from the current output;
-// a mismatch leaves the frame beside the build as golden-actual/<name>.png.
+// Frames of the software back end compared with stored pictures: sprites, strips, stretched
+// figures and text.
+#include "engine/GoldenSupport.h"
 #include "engine/gfxWrapper.h"
 #include "engine/rm.h"
 #include "plat/image.h"
@@ -14,26 +14,6 @@
 #include <filesystem>
 
 namespace {
-
-void ExpectGolden(const std::string& name) {
-    const plat::Image& frame = gfxWrapper::SoftwareFrame();
-    const std::string golden = testsupport::FixturePath("golden/" + name + ".png");
-    if (std::getenv("ZORVANDEL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(plat::SavePng(golden, frame));
-        return;
-    }
-    std::string error;
-    const plat::Image expected = plat::LoadImage(golden, &error);
-    ASSERT_FALSE(expected.Empty()) << golden << ": " << error;
-    const auto diff = plat::CompareImages(frame, expected, 8);
-    if (!diff.SameSize || diff.DifferingPixels > 20) {
-        const std::string actualDir = std::string(ZORVANDEL_BINARY_DIR) + "/golden-actual/";
-        std::filesystem::create_directories(actualDir);
-        plat::SavePng(actualDir + name + ".png", frame);
-        FAIL() << name << ": " << diff.DifferingPixels << " pixels differ (largest difference "
-               << diff.MaxChannelDifference << "); the frame is in " << actualDir;
-    }
-}
 
 // A round, soft-edged stone: colour gradient, alpha falling off towards the rim.
 plat::Image Stone(int w, int h) {
@@ -58,11 +38,11 @@ plat::Image Figure() {
                 if (dx * dx + dy * dy <= 1) p.At(x, y) = colour;
             }
     };
-    ellipse(63, 110, 30, 60, plat::Rgb(90, 60, 40));     // coat
-    ellipse(48, 180, 10, 40, plat::Rgb(40, 40, 60));     // legs
+    ellipse(63, 110, 30, 60, plat::Rgb(90, 60, 40)); // coat
+    ellipse(48, 180, 10, 40, plat::Rgb(40, 40, 60)); // legs
     ellipse(78, 180, 10, 40, plat::Rgb(40, 40, 60));
-    ellipse(63, 35, 20, 24, plat::Rgb(230, 190, 160));   // head
-    ellipse(63, 18, 22, 10, plat::Rgb(120, 70, 30));     // hair
+    ellipse(63, 35, 20, 24, plat::Rgb(230, 190, 160)); // head
+    ellipse(63, 18, 22, 10, plat::Rgb(120, 70, 30));   // hair
     return p;
 }
 
@@ -79,8 +59,8 @@ protected:
         std::filesystem::create_directories(dir.Path() / "gfxmisc");
         EXPECT_TRUE(plat::SavePng(dir.Str() + "gfxmisc/" + name + ".png", picture));
         int slot = -1, alpha = -1;
-        gfxWrapper::LoadTexture(true, 1000, "gfxmisc\\" + name + ".bmp", alphaMarker, slot, alpha, picture.Width,
-                                picture.Height);
+        gfxWrapper::LoadTexture(true, 1000, "gfxmisc\\" + name + ".bmp", alphaMarker, slot, alpha,
+                                picture.Width, picture.Height);
         EXPECT_GE(slot, 0);
         return slot;
     }
@@ -93,9 +73,9 @@ TEST_F(GoldenFrame, SpritesStripsAndOpaquePictures) {
     const int opaque = Load("stone_opaque", Stone(60, 40), "");
     gfxWrapper::BeginFrame(false);
     gfxWrapper::DrawSprite(20, 60, stone, -1, 0, 255);
-    gfxWrapper::DrawSprite(120, 60, stone, 20, 25, 255);   // the middle strip only
-    gfxWrapper::DrawSprite(200, 60, opaque, -1, 0, 255);   // no alpha marker: a rectangle
-    gfxWrapper::DrawSprite(770, 580, stone, -1, 0, 0);     // clipped; brightness is ignored here
+    gfxWrapper::DrawSprite(120, 60, stone, 20, 25, 255); // the middle strip only
+    gfxWrapper::DrawSprite(200, 60, opaque, -1, 0, 255); // no alpha marker: a rectangle
+    gfxWrapper::DrawSprite(770, 580, stone, -1, 0, 0);   // clipped; brightness is ignored here
     gfxWrapper::DrawSprite(-30, -20, stone, -1, 0, 255);
     ExpectGolden("sprites");
 }
@@ -109,7 +89,7 @@ TEST_F(GoldenFrame, StretchedFigureNearestAndBilinear) {
     gfxWrapper::DrawSprite(560, 80, wall, -1, 0, 255);
     gfxWrapper::DrawSprite(600, 100, black, -1, 0, 255);
     ExpectGolden("stretched-nearest");
-    gfxWrapper::BeginFrame(true);   // a new frame: clears, filtered from now on
+    gfxWrapper::BeginFrame(true); // a new frame: clears, filtered from now on
     gfxWrapper::DrawStretched({20, 60, 20 + 189, 60 + 345}, figure, 255);
     gfxWrapper::DrawStretched({300, 200, 300 + 63, 200 + 115}, figure, 255);
     ExpectGolden("stretched-bilinear");

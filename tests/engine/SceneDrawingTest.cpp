@@ -1,0 +1,240 @@
+// One frame of a small scene built in memory, drawn by the software back end: the exact list
+// of draw calls (objects split by depth around the hero, the hero with his shading and an
+// attached object, the border, the text, the cursor), the same frame as a golden picture, and
+// the hero's size, picture and raster sampling in the cases that go wrong easily.
+#include "engine/GoldenSupport.h"
+#include "engine/gfxDisplay.h"
+#include "engine/gfxWrapper.h"
+#include "engine/global.h"
+#include "engine/qgame2.h"
+#include "engine/rm.h"
+#include "engine/storage.h"
+#include "plat/image.h"
+#include "plat/paths.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Line(const char* format, auto... args) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+plat::Image Ellipse(int w, int h, std::uint32_t colour) {
+    plat::Image p = plat::MakeImage(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1;
+            if (dx * dx + dy * dy <= 1) p.At(x, y) = colour;
+        }
+    return p;
+}
+
+class SceneDrawing : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    std::vector<std::string> calls;
+    int left = -1, right = -1, hero = -1, heroSouth = -1, standing = -1, body = -1, mouth = -1;
+    int border[4] = {-1, -1, -1, -1}, back = -1, front = -1, scaled = -1, cursor = -1;
+
+    void SetUp() override {
+        rm::ProjectFolder = dir.Str();
+        plat::ClearResolveCache();
+        gfxWrapper::UseDirect3D = false;
+        global::GameConfig = TGameConfig{};
+        rm::CreateLMPs();
+        StorageForm.SGQAnimation.SetRowCount(2);
+        StorageForm.SGQAnimation.SetCell(8, 1, "10"); // BOTTOMDISTANCE of the south walk
+
+        left = Load("left", plat::MakeImage(509, 550, plat::Rgb(70, 90, 60)), "", 500);
+        right = Load("right", plat::MakeImage(291, 550, plat::Rgb(60, 70, 100)), "", 500);
+        hero = Load("hero", Ellipse(126, 230, plat::Rgb(200, 150, 90)), "yes", 2);
+        heroSouth = Load("herosouth", Ellipse(126, 230, plat::Rgb(150, 200, 90)), "yes", 1);
+        standing = Load("standing", Ellipse(126, 230, plat::Rgb(90, 150, 200)), "yes", 30);
+        body = Load("body", Ellipse(126, 230, plat::Rgb(90, 90, 200)), "yes", 57);
+        mouth = Load("mouth", Ellipse(20, 10, plat::Rgb(250, 0, 0)), "yes", 57);
+        const char* borders[] = {"top", "topright", "bottom", "bottomright"};
+        for (int i = 0; i < 4; ++i)
+            border[i] =
+                Load(borders[i], plat::MakeImage(i % 2 ? 290 : 510, 52, plat::Rgb(30, 30, 30)), "", 1000);
+        back = Load("back", Ellipse(80, 60, plat::Rgb(120, 60, 60)), "yes", 100);
+        front = Load("front", Ellipse(100, 40, plat::Rgb(60, 120, 60)), "yes", 101);
+        scaled = Load("scaled", Ellipse(40, 60, plat::Rgb(220, 220, 40)), "yes", 102);
+        cursor = Load("cursor", Ellipse(12, 12, plat::Rgb(255, 255, 255)), "yes", 1000);
+        rm::PicRahmenOben.Picture = border[0];
+        rm::PicRahmenObenRechts.Picture = border[1];
+        rm::PicRahmenUnten.Picture = border[2];
+        rm::PicRahmenUntenRechts.Picture = border[3];
+        rm::BackgroundLeft.Picture = left;
+        rm::BackgroundRight.Picture = right;
+
+        for (auto* sets : {&rm::HeroWalk, &rm::HeroStanding, &rm::HeroSpeakingHead})
+            for (auto& s : *sets)
+                s = TObjectAnimation{};
+        for (auto& s : rm::HeroSpeakingBody)
+            s = TObjectAnimation{};
+        rm::HeroWalk[2].Frames[0].Picture = heroSouth;
+        rm::HeroWalk[2].FrameCount = 1;
+        rm::HeroWalk[3].Frames[0].Picture = hero;
+        rm::HeroWalk[3].FrameCount = 1;
+        for (auto& s : rm::HeroStanding) {
+            s.Frames[0].Picture = standing;
+            s.FrameCount = 1;
+        }
+        rm::HeroSpeakingBody[3].Frames[0].Picture = body;
+        rm::HeroSpeakingBody[3].FrameCount = 1;
+        rm::HeroSpeakingHead[3].Frames[0].Picture = mouth;
+        rm::HeroSpeakingHead[3].FrameCount = 1;
+
+        rm::DepthRaster.Allocate();
+        std::fill(rm::DepthRaster.Cells.begin(), rm::DepthRaster.Cells.end(), 60);
+        for (int x = 560; x < 640; ++x)
+            for (int y = 360; y < 440; ++y)
+                rm::DepthRaster(x, y) = 50;
+        rm::LightRaster.Allocate();
+        std::fill(rm::LightRaster.Cells.begin(), rm::LightRaster.Cells.end(), 200);
+
+        for (auto& o : rm::SceneObjects)
+            o = TObjectAnimation{};
+        Object(1, back, 150, 380, 80, 60, 60); // at the hero's depth: behind him
+        Object(2, front, 380, 470, 100, 40, 90);
+        Object(3, scaled, 600, 400, 40, 60, 0).Scaled = true;
+        rm::Cursors[1] = TObjectAnimation{};
+        rm::Cursors[1].Frames[0].Picture = cursor;
+        rm::Cursors[1].FrameCount = 1;
+        rm::Cursors[1].HotX = rm::Cursors[1].HotY = 1;
+
+        rm::CurrentScene = 0;
+        rm::SceneLoading = false;
+        rm::SceneBrightness = 255;
+        rm::EffectiveHalt = 0;
+        rm::CursorKind = 1;
+        rm::MouseOverText = "Werkbank";
+        rm::Speaking = TQSpeaking{};
+        rm::HeroHidden = rm::HeroAtDevice = false;
+        rm::HeroX = rm::HeroSampleX = 400;
+        rm::HeroY = rm::HeroSampleY = 450;
+        rm::HeroDirection = 3;
+        rm::HeroFrame = rm::HeroIdleFrame = 0;
+        rm::HeroScale = 60;
+        QGame2Form.LBWaypoints.Clear();
+        QGame2Form.LBWaypoints.Add("500,450;5");
+        dynamic_cast<plat::HeadlessWindow&>(gfxDisplay::GameWindow()).SetPointer({300, 200});
+        gfxWrapper::SetCallRecorder(&calls);
+    }
+    void TearDown() override {
+        gfxWrapper::SetCallRecorder(nullptr);
+        QGame2Form.LBWaypoints.Clear();
+        rm::Speaking = TQSpeaking{};
+    }
+
+    int Load(const std::string& name, const plat::Image& picture, const char* alpha, int id) {
+        std::filesystem::create_directories(dir.Path() / "pics");
+        EXPECT_TRUE(plat::SavePng(dir.Str() + "pics/" + name + ".png", picture));
+        int slot = -1, alphaSlot = -1;
+        gfxWrapper::LoadTexture(true, id, "pics\\" + name + ".bmp", alpha, slot, alphaSlot, picture.Width,
+                                picture.Height);
+        EXPECT_GE(slot, 0) << name;
+        return slot;
+    }
+    static TObjectAnimation& Object(int i, int slot, int x, int y, int w, int h, int depth) {
+        TObjectAnimation& o = rm::SceneObjects[i];
+        o.AnimRow = i;
+        o.Visible = true;
+        o.Frames[0].Picture = slot;
+        o.FrameCount = 1;
+        o.X = x;
+        o.Y = y;
+        o.FrameWidth = w;
+        o.FrameHeight = h;
+        o.Depth = depth;
+        return o;
+    }
+    // The hero's own calls of one DrawHero.
+    std::vector<std::string> HeroCalls(bool walking) {
+        calls.clear();
+        gfxWrapper::DrawHero(walking);
+        return calls;
+    }
+};
+
+TEST_F(SceneDrawing, OneFrameCallByCall) {
+    QGame2Form.DrawScene();
+    // Scale 60, bottom distance 10: the hero 75 x 138 with his feet 6 px above the lower edge.
+    const std::vector<std::string> expected = {
+        "BeginFrame 0",
+        Line("DrawSprite 0 50 %d -1 0 255.0", left),
+        Line("DrawSprite 509 50 %d -1 0 255.0", right),
+        Line("DrawSprite 150 380 %d 0 80 255.0", back),
+        Line("DrawStretched 362 318 437 456 %d 255", hero),
+        Line("DrawSilhouette 362 318 437 456 %d 55", hero),
+        Line("DrawStretched 590 375 610 405 %d 200", scaled), // 40 x 60 at 50 %, feet 5 px up
+        Line("DrawSprite 380 470 %d 0 100 255.0", front),
+        Line("DrawSprite 0 -1 %d -1 0 256.0", border[0]),
+        Line("DrawSprite 510 -1 %d -1 0 256.0", border[1]),
+        Line("DrawSprite 0 548 %d -1 0 256.0", border[2]),
+        Line("DrawSprite 510 548 %d -1 0 256.0", border[3]),
+        "TextOut 0 563 799 588 400 0 6 0 FFFFFF Werkbank ",
+        Line("DrawSprite 299 199 %d -1 0 256.0", cursor),
+        "EndFrame",
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(rm::HeroScale, 60);
+    ExpectGolden("scene-frame");
+}
+
+TEST_F(SceneDrawing, HeroPictureSizeAndSampling) {
+    // At scale 50 the frame is 63 x 115.
+    std::fill(rm::DepthRaster.Cells.begin(), rm::DepthRaster.Cells.end(), 50);
+    EXPECT_EQ(HeroCalls(true)[0], Line("DrawStretched 368 340 431 455 %d 255", hero));
+
+    // A hidden hero still shows while he walks, and not while he stands.
+    rm::HeroHidden = true;
+    EXPECT_EQ(HeroCalls(true).size(), 3u); // hero, shade, the scaled object
+    EXPECT_EQ(HeroCalls(false).size(), 1u);
+    rm::HeroHidden = false;
+
+    // Speaking: body and mouth where the direction has them, else the standing picture.
+    rm::Speaking.Active = true;
+    auto speaking = HeroCalls(false);
+    EXPECT_NE(speaking[0].find(Line(" %d 255", body)), std::string::npos) << speaking[0];
+    EXPECT_NE(speaking[1].find(Line(" %d 255", mouth)), std::string::npos) << speaking[1];
+    rm::HeroDirection = 7;
+    speaking = HeroCalls(false);
+    EXPECT_NE(speaking[0].find(Line(" %d 255", standing)), std::string::npos) << speaking[0];
+    rm::Speaking.Active = false;
+
+    // Off the screen the sample point is clamped before the rasters are read.
+    rm::DepthRaster(799, 0) = 80;
+    rm::HeroSampleX = 5000;
+    rm::HeroSampleY = -1000;
+    HeroCalls(false);
+    EXPECT_EQ(rm::HeroScale, 80);
+
+    // An attached object where the depth raster holds 0 has no size.
+    rm::DepthRaster(600, 400) = 0;
+    const auto attached = HeroCalls(false);
+    EXPECT_EQ(attached.back(), Line("DrawStretched 600 400 600 400 %d 200", scaled));
+}
+
+TEST_F(SceneDrawing, WhileASceneLoadsOnlyBorderAndCursor) {
+    rm::SceneLoading = true;
+    rm::EffectiveHalt = 2;
+    rm::Cursors[7] = rm::Cursors[1];
+    QGame2Form.DrawScene();
+    rm::SceneLoading = false;
+    ASSERT_EQ(calls.size(), 7u);
+    EXPECT_EQ(calls[1], Line("DrawSprite 0 -1 %d -1 0 256.0", border[0]));
+    EXPECT_EQ(calls[5], Line("DrawSprite 299 199 %d -1 0 256.0", cursor));
+    EXPECT_EQ(rm::CursorKind, 7) << "the hourglass while input is halted";
+}
+
+} // namespace
