@@ -6,6 +6,8 @@
 #include "support/TestSupport.h"
 
 #include "plat/image.h"
+#include "plat/ini.h"
+#include "plat/number.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,29 @@ std::vector<Expected> LoaderPictures() {
     frames(111, 5);
     frames(112, 5);
     frames(320, 5);
+
+    // The real scenes: background halves, save previews, and the frames of every object at the
+    // size its animation row gives.
+    plat::IniFile qpr(std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr");
+    for (int scene : {43, 1, 2}) {
+        const std::string section = "SCENE" + std::to_string(scene);
+        const std::string dir = "scenes/scene" + std::to_string(scene) + "/";
+        const std::string bg = qpr.ReadString(section, "BACKGROUND_FILENAME", "");
+        e.push_back({dir + bg.substr(0, bg.size() - 4) + ".png", 512, 500});
+        e.push_back({dir + bg.substr(0, bg.size() - 4) + "right.png", 291, 500});
+        e.push_back({"gfxmisc/SaveSystem_OldPic" + std::to_string(scene) + ".png", 256, 256});
+        const int objects = plat::IntOr(qpr.ReadString(section, "QOBJECTCOUNT", ""), 0);
+        for (int o = 1; o <= objects; ++o) {
+            const std::string anim =
+                "ANIM" + qpr.ReadString(section, "QOBJECT" + std::to_string(o) + "_ANIMATIONNR", "");
+            const std::string file = qpr.ReadString(anim, "FILENAME", "");
+            const int count = plat::IntOr(qpr.ReadString(anim, "FRAMECOUNT", ""), 0);
+            for (int n = 1; n <= count; ++n)
+                e.push_back({"anims/anim" + anim.substr(4) + "/" + assetgen::NumberedFrameName(file, n),
+                             plat::IntOr(qpr.ReadString(anim, "FRAMEWIDTH", ""), 0),
+                             plat::IntOr(qpr.ReadString(anim, "FRAMEHEIGHT", ""), 0)});
+        }
+    }
     return e;
 }
 
