@@ -155,6 +155,7 @@ assetgen::GeneratorOptions Options(const std::string& out) {
     o.QprPath = std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr";
     o.FontDir = ZORVANDEL_GAME_FONT_DIR;
     o.OutDir = out;
+    o.ProgramDir = out + "-programs";
     return o;
 }
 
@@ -178,6 +179,16 @@ TEST(AssetGeneratorTest, DrawsEveryPictureTheLoadersOpenAtItsSize) {
         EXPECT_EQ(img.Width, e.Width) << e.Path;
         EXPECT_EQ(img.Height, e.Height) << e.Path;
     }
+    // The setup's wizard pictures lie beside the programs, as JPEG, at the sizes the wizard
+    // draws them: the banner across a page, the last page's picture filling it.
+    for (const Expected& e : {Expected{"SetupTitle.jpg", 408, 80}, Expected{"SetupEnd.jpg", 408, 357}}) {
+        const std::string bytes = dir.Read("project-programs/" + e.Path);
+        EXPECT_EQ(plat::DetectImageFormat(bytes), plat::ImageFormat::Jpeg) << e.Path;
+        const plat::Image img = plat::LoadImageFromMemory(bytes);
+        EXPECT_EQ(img.Width, e.Width) << e.Path;
+        EXPECT_EQ(img.Height, e.Height) << e.Path;
+    }
+    EXPECT_FALSE(dir.Exists("project/programs/SetupTitle.jpg"));
     // The hero's feet stand 30 pixels above the frame's bottom: nothing of him lies lower
     // than his shadow, and the walk frames are not empty.
     const plat::Image walk = plat::LoadImage(dir.Str() + "project/anims/anim2/frame001.png");

@@ -24,6 +24,13 @@ namespace assetgen {
 namespace {
 
 const char* ManifestName = "assetgen.manifest";
+const std::string ProgramsPrefix = "programs/";
+
+// Where a planned path is written: under the program folder for "programs/...", else in the tree.
+std::string Destination(const GeneratorOptions& o, const std::string& path) {
+    if (path.rfind(ProgramsPrefix, 0) == 0) return o.ProgramDir + "/" + path.substr(ProgramsPrefix.size());
+    return o.OutDir + "/" + path;
+}
 
 // The .png form of a name, as the engine opens it: its last four characters replaced.
 std::string PngForm(const std::string& name) {
@@ -290,6 +297,13 @@ GeneratorReport Generate(const GeneratorOptions& o) {
     if (!report.Errors.empty()) return report;
     FontSet fonts(recipes, o.FontDir);
     std::vector<PlannedPicture> plan = Plan(recipes, o.QprPath, fonts, report.Errors);
+    if (o.ProgramDir.empty())
+        for (const PlannedPicture& p : plan)
+            if (p.Path.rfind(ProgramsPrefix, 0) == 0) {
+                report.Errors.push_back("\"" + p.Path +
+                                        "\" goes beside the programs, but no program folder was given");
+                break;
+            }
     if (!report.Errors.empty()) return report;
 
     const int threads = o.Threads > 0 ? o.Threads : std::max(1u, std::thread::hardware_concurrency());
@@ -300,7 +314,7 @@ GeneratorReport Generate(const GeneratorOptions& o) {
     // Folders first, so the threads only write files.
     std::set<std::string> folders;
     for (const PlannedPicture& p : plan)
-        folders.insert(std::filesystem::path(o.OutDir + "/" + p.Path).parent_path().string());
+        folders.insert(std::filesystem::path(Destination(o, p.Path)).parent_path().string());
     for (const std::string& f : folders)
         if (!plat::CreateFolders(f)) report.Errors.push_back(f + ": cannot create the folder");
     if (!report.Errors.empty()) return report;
@@ -317,14 +331,17 @@ GeneratorReport Generate(const GeneratorOptions& o) {
             plat::CopyImage(images[i], 0, 0, images[p.Source],
                             {p.CutX, p.CutY, p.CutX + p.List.Width, p.CutY + p.List.Height});
         }
-        const std::string bytes = p.Bytes ? *p.Bytes : plat::EncodePng(images[i]);
+        const bool jpeg = p.Path.ends_with(".jpg");
+        const std::string bytes = p.Bytes ? *p.Bytes
+                                  : jpeg  ? plat::EncodeJpeg(images[i], 92)
+                                          : plat::EncodePng(images[i]);
         std::string err;
-        switch (tools::WriteIfChanged(o.OutDir + "/" + plan[i].Path, bytes, &err)) {
+        switch (tools::WriteIfChanged(Destination(o, plan[i].Path), bytes, &err)) {
         case tools::WriteResult::Written:
             ++written;
             break;
         case tools::WriteResult::Failed:
-            failures[i] = o.OutDir + "/" + plan[i].Path + ": " + err;
+            failures[i] = Destination(o, plan[i].Path) + ": " + err;
             break;
         case tools::WriteResult::Unchanged:
             break;
@@ -348,7 +365,7 @@ GeneratorReport Generate(const GeneratorOptions& o) {
     if (std::optional<std::string> old = plat::ReadFileBytes(manifestPath)) {
         for (const std::string& line : plat::Split(*old, '\n')) {
             if (line.empty() || now.count(line) || line.find("..") != std::string::npos) continue;
-            const std::string path = o.OutDir + "/" + line;
+            const std::string path = Destination(o, line);
             if (plat::FileExists(path)) {
                 if (plat::DeleteFileIfExists(path))
                     ++report.Removed;

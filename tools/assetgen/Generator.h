@@ -4,6 +4,7 @@
 // renders them on all cores, and writes into the project tree only the
 // files whose bytes changed. Files an earlier run wrote and this one no longer produces are
 // deleted; the list of produced files is kept in assetgen.manifest at the tree's top.
+// Pictures whose path ends in ".jpg" are written as JPEG.
 #pragma once
 #include "tools/assetgen/Scene.h"
 
@@ -17,14 +18,15 @@
 namespace assetgen {
 
 struct GeneratorOptions {
-    std::string RecipeDir; // content/data/recipes
-    std::string QprPath;   // content/data/zorvandel.qpr
-    std::string FontDir;   // where the recipes' font files are
-    std::string OutDir;    // the project tree
-    std::string SheetPath; // optional: a contact sheet of every picture
-    std::string SheetOnly; // optional: only pictures whose path contains one of these comma-separated texts
-    int SheetZoom = 1;     // the sheet enlarged this many times
-    int Threads = 0;       // 0: one per core
+    std::string RecipeDir;  // content/data/recipes
+    std::string QprPath;    // content/data/zorvandel.qpr
+    std::string FontDir;    // where the recipes' font files are
+    std::string OutDir;     // the project tree
+    std::string ProgramDir; // where pictures under "programs/" go (beside the game and the setup)
+    std::string SheetPath;  // optional: a contact sheet of every picture
+    std::string SheetOnly;  // optional: only pictures whose path contains one of these comma-separated texts
+    int SheetZoom = 1;      // the sheet enlarged this many times
+    int Threads = 0;        // 0: one per core
 };
 
 struct GeneratorReport {
