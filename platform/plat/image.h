@@ -74,15 +74,18 @@ Image LoadImage(const std::string& path, std::string* error = nullptr);
 Image LoadImageFromMemory(std::string_view bytes, std::string* error = nullptr);
 
 // BMP: Rgb24 keeps the colours; Grey8 writes the intensity with a grey palette (raster exports).
-// PNG: 8-bit RGBA. The same picture always gives the same bytes; an empty picture gives "".
+// PNG: 8-bit RGBA. JPEG: baseline RGB at quality 1-100 (alpha is dropped). The same picture
+// always gives the same bytes; an empty picture gives "".
 enum class BmpFormat { Rgb24, Grey8 };
 std::string EncodeBmp(const Image& image, BmpFormat format = BmpFormat::Rgb24);
 std::string EncodePng(const Image& image);
+std::string EncodeJpeg(const Image& image, int quality);
 
 // Written through a temporary file and rename; false (and *error, else a warning) on failure.
 bool SaveBmp(const std::string& path, const Image& image, BmpFormat format = BmpFormat::Rgb24,
              std::string* error = nullptr);
 bool SavePng(const std::string& path, const Image& image, std::string* error = nullptr);
+bool SaveJpeg(const std::string& path, const Image& image, int quality, std::string* error = nullptr);
 
 // ---- Drawing -----------------------------------------------------------------------------
 // Every call clips to the target and to the source, so any position and size is safe.

@@ -5,9 +5,11 @@
 #include "plat/image.h"
 #include "plat/log.h"
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <jpeglib.h>
 #include <png.h>
@@ -192,6 +194,59 @@ bool DecodeJpeg(JpegReadState& state, std::string_view bytes) {
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    return true;
+}
+
+// The writer shares the reader's error handling: libjpeg's errors jump back with the message.
+struct JpegWriteState {
+    jpeg_compress_struct Info{};
+    jpeg_error_mgr Errors{};
+    std::jmp_buf Jump;
+    char Message[JMSG_LENGTH_MAX] = {};
+    unsigned char* Buffer = nullptr;
+    unsigned long Size = 0;
+    std::vector<unsigned char> Row;
+};
+
+void JpegWriteError(j_common_ptr info) {
+    auto& state = *static_cast<JpegWriteState*>(info->client_data);
+    info->err->format_message(info, state.Message);
+    std::longjmp(state.Jump, 1);
+}
+
+bool WriteJpeg(const Image& image, int quality, JpegWriteState& state) {
+    jpeg_compress_struct& info = state.Info;
+    info.err = jpeg_std_error(&state.Errors);
+    state.Errors.error_exit = JpegWriteError;
+    info.client_data = &state;
+    if (setjmp(state.Jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &state.Buffer, &state.Size);
+    info.image_width = static_cast<JDIMENSION>(image.Width);
+    info.image_height = static_cast<JDIMENSION>(image.Height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    // The integer transform gives the same bytes on every machine.
+    info.dct_method = JDCT_ISLOW;
+    jpeg_start_compress(&info, TRUE);
+    state.Row.resize(std::size_t(image.Width) * 3);
+    while (info.next_scanline < info.image_height) {
+        const std::uint32_t* in = image.Row(static_cast<int>(info.next_scanline));
+        for (int x = 0; x < image.Width; ++x) {
+            state.Row[3 * x] = static_cast<unsigned char>(RedOf(in[x]));
+            state.Row[3 * x + 1] = static_cast<unsigned char>(GreenOf(in[x]));
+            state.Row[3 * x + 2] = static_cast<unsigned char>(BlueOf(in[x]));
+        }
+        JSAMPROW row = state.Row.data();
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
     return true;
 }
 
@@ -410,6 +465,17 @@ std::string EncodePng(const Image& image) {
     return std::move(state.Bytes);
 }
 
+std::string EncodeJpeg(const Image& image, int quality) {
+    if (image.Empty()) return {};
+    JpegWriteState state;
+    const bool ok = WriteJpeg(image, std::clamp(quality, 1, 100), state);
+    std::string bytes;
+    if (ok && state.Buffer) bytes.assign(reinterpret_cast<const char*>(state.Buffer), state.Size);
+    std::free(state.Buffer); // libjpeg allocates the memory destination with malloc
+    if (!ok) Warning(std::string("cannot encode JPEG: ") + state.Message);
+    return bytes;
+}
+
 namespace {
 
 bool SaveBytes(const std::string& path, const std::string& bytes, std::string* error) {
@@ -430,6 +496,10 @@ bool SaveBmp(const std::string& path, const Image& image, BmpFormat format, std:
 
 bool SavePng(const std::string& path, const Image& image, std::string* error) {
     return SaveBytes(path, EncodePng(image), error);
+}
+
+bool SaveJpeg(const std::string& path, const Image& image, int quality, std::string* error) {
+    return SaveBytes(path, EncodeJpeg(image, quality), error);
 }
 
 } // namespace plat

@@ -6,6 +6,8 @@
 #include "support/TestSupport.h"
 
 #include "plat/image.h"
+#include "plat/ini.h"
+#include "plat/number.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,29 @@ std::vector<Expected> LoaderPictures() {
     frames(111, 5);
     frames(112, 5);
     frames(320, 5);
+
+    // The real scenes: background halves, save previews, and the frames of every object at the
+    // size its animation row gives.
+    plat::IniFile qpr(std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr");
+    for (int scene : {43, 1, 2}) {
+        const std::string section = "SCENE" + std::to_string(scene);
+        const std::string dir = "scenes/scene" + std::to_string(scene) + "/";
+        const std::string bg = qpr.ReadString(section, "BACKGROUND_FILENAME", "");
+        e.push_back({dir + bg.substr(0, bg.size() - 4) + ".png", 512, 500});
+        e.push_back({dir + bg.substr(0, bg.size() - 4) + "right.png", 291, 500});
+        e.push_back({"gfxmisc/SaveSystem_OldPic" + std::to_string(scene) + ".png", 256, 256});
+        const int objects = plat::IntOr(qpr.ReadString(section, "QOBJECTCOUNT", ""), 0);
+        for (int o = 1; o <= objects; ++o) {
+            const std::string anim =
+                "ANIM" + qpr.ReadString(section, "QOBJECT" + std::to_string(o) + "_ANIMATIONNR", "");
+            const std::string file = qpr.ReadString(anim, "FILENAME", "");
+            const int count = plat::IntOr(qpr.ReadString(anim, "FRAMECOUNT", ""), 0);
+            for (int n = 1; n <= count; ++n)
+                e.push_back({"anims/anim" + anim.substr(4) + "/" + assetgen::NumberedFrameName(file, n),
+                             plat::IntOr(qpr.ReadString(anim, "FRAMEWIDTH", ""), 0),
+                             plat::IntOr(qpr.ReadString(anim, "FRAMEHEIGHT", ""), 0)});
+        }
+    }
     return e;
 }
 
@@ -130,6 +155,7 @@ assetgen::GeneratorOptions Options(const std::string& out) {
     o.QprPath = std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr";
     o.FontDir = ZORVANDEL_GAME_FONT_DIR;
     o.OutDir = out;
+    o.ProgramDir = out + "-programs";
     return o;
 }
 
@@ -153,6 +179,16 @@ TEST(AssetGeneratorTest, DrawsEveryPictureTheLoadersOpenAtItsSize) {
         EXPECT_EQ(img.Width, e.Width) << e.Path;
         EXPECT_EQ(img.Height, e.Height) << e.Path;
     }
+    // The setup's wizard pictures lie beside the programs, as JPEG, at the sizes the wizard
+    // draws them: the banner across a page, the last page's picture filling it.
+    for (const Expected& e : {Expected{"SetupTitle.jpg", 408, 80}, Expected{"SetupEnd.jpg", 408, 357}}) {
+        const std::string bytes = dir.Read("project-programs/" + e.Path);
+        EXPECT_EQ(plat::DetectImageFormat(bytes), plat::ImageFormat::Jpeg) << e.Path;
+        const plat::Image img = plat::LoadImageFromMemory(bytes);
+        EXPECT_EQ(img.Width, e.Width) << e.Path;
+        EXPECT_EQ(img.Height, e.Height) << e.Path;
+    }
+    EXPECT_FALSE(dir.Exists("project/programs/SetupTitle.jpg"));
     // The hero's feet stand 30 pixels above the frame's bottom: nothing of him lies lower
     // than his shadow, and the walk frames are not empty.
     const plat::Image walk = plat::LoadImage(dir.Str() + "project/anims/anim2/frame001.png");

@@ -24,10 +24,24 @@ namespace assetgen {
 namespace {
 
 const char* ManifestName = "assetgen.manifest";
+const std::string ProgramsPrefix = "programs/";
+
+// Where a planned path is written: under the program folder for "programs/...", else in the tree.
+std::string Destination(const GeneratorOptions& o, const std::string& path) {
+    if (path.rfind(ProgramsPrefix, 0) == 0) return o.ProgramDir + "/" + path.substr(ProgramsPrefix.size());
+    return o.OutDir + "/" + path;
+}
 
 // The .png form of a name, as the engine opens it: its last four characters replaced.
 std::string PngForm(const std::string& name) {
     return name.size() >= 4 ? name.substr(0, name.size() - 4) + ".png" : name + ".png";
+}
+
+PlannedPicture Drawn(std::string path, DisplayList list) {
+    PlannedPicture p;
+    p.Path = std::move(path);
+    p.List = std::move(list);
+    return p;
 }
 
 struct AnimBlock {
@@ -82,17 +96,84 @@ void PlanFigure(const FigureDef& fig, const plat::IniFile& qpr, std::vector<Plan
         const FigureSet set = FigureSetByName(o.Set);
         if (set == FigureSet::Stand) {
             // The standing picture is named by its own row, without a frame number.
-            out.push_back({dir + PngForm(folder->FileName), DrawFigure(fig, set, o.Dir, 0, 1), false, {}});
+            out.push_back(Drawn(dir + PngForm(folder->FileName), DrawFigure(fig, set, o.Dir, 0, 1)));
             continue;
         }
         for (int n = 1; n <= folder->Frames; ++n)
-            out.push_back({dir + PngForm(NumberedFrameName(base->FileName, n)),
-                           DrawFigure(fig, set, o.Dir, n - 1, folder->Frames),
-                           false,
-                           {}});
+            out.push_back(Drawn(dir + PngForm(NumberedFrameName(base->FileName, n)),
+                                DrawFigure(fig, set, o.Dir, n - 1, folder->Frames)));
     }
-    for (const FigureDef::Silhouette& s : fig.Silhouettes)
-        out.push_back({s.Path, DrawFigure(fig, FigureSet::Stand, "S", 0, 1), true, s.Tint});
+    for (const FigureDef::Silhouette& s : fig.Silhouettes) {
+        PlannedPicture p = Drawn(s.Path, DrawFigure(fig, FigureSet::Stand, "S", 0, 1));
+        p.Recolour = true;
+        p.Tint = s.Tint;
+        out.push_back(std::move(p));
+    }
+}
+
+// A scene: the whole screen drawn once (not written), the two background halves cut out of it
+// where the frame draws them, and the four rasters from its raster values, all under the
+// names [SCENEn] gives them in the folder scenes/sceneN.
+void PlanScene(const PictureDef& scene, const plat::IniFile& qpr, const Recipes& recipes, FontSet& fonts,
+               std::vector<PlannedPicture>& out, std::vector<std::string>& errors) {
+    const std::string section = "SCENE" + std::to_string(scene.Scene);
+    if (!qpr.SectionExists(section)) {
+        errors.push_back(scene.Where.Text() + ": the project file has no [" + section + "]");
+        return;
+    }
+    const std::string dir = "scenes/scene" + std::to_string(scene.Scene) + "/";
+    const std::string background = qpr.ReadString(section, "BACKGROUND_FILENAME", "");
+    if (background.size() < 5) {
+        errors.push_back(scene.Where.Text() + ": [" + section + "] has no BACKGROUND_FILENAME");
+        return;
+    }
+    const std::string stem = background.substr(0, background.size() - 4);
+    DisplayList whole = BuildPicture(scene, 0, recipes, fonts, errors);
+
+    // Click values above 1 name hot spots by their place in the scene's list.
+    const int hotSpots = plat::IntOr(qpr.ReadString(section, "QHOTSPOTCOUNT", ""), 0);
+    for (const RasterShape& s : whole.RasterShapes[RasterKind::Click])
+        for (int v : {s.Value.From, s.Value.To})
+            if (v > hotSpots)
+                errors.push_back(scene.Where.Text() + ": click value " + std::to_string(v) +
+                                 " names no hot spot of [" + section + "] (it lists " +
+                                 std::to_string(hotSpots) + ")");
+
+    const std::pair<RasterKind, const char*> rasters[] = {{RasterKind::Walk, "WSC_FILENAME"},
+                                                          {RasterKind::Depth, "DSC_FILENAME"},
+                                                          {RasterKind::Click, "CSC_FILENAME"},
+                                                          {RasterKind::Light, "LSC_FILENAME"}};
+    for (const auto& [kind, key] : rasters) {
+        const std::string name = qpr.ReadString(section, key, "");
+        if (name.empty()) {
+            errors.push_back(scene.Where.Text() + ": [" + section + "] has no " + key);
+            continue;
+        }
+        PlannedPicture raster;
+        raster.Path = dir + name;
+        raster.Bytes = WriteRaster(kind, whole.RasterShapes[kind]);
+        out.push_back(std::move(raster));
+    }
+
+    const int source = static_cast<int>(out.size());
+    PlannedPicture all;
+    all.Path = dir + stem + " (whole screen)";
+    all.List = std::move(whole);
+    all.Written = false;
+    out.push_back(std::move(all));
+    // The frame draws the halves at (0, 50) and (509, 50).
+    auto half = [&](const std::string& name, int x, int width) {
+        PlannedPicture p;
+        p.Path = dir + name;
+        p.List.Width = width;
+        p.List.Height = 500;
+        p.Source = source;
+        p.CutX = x;
+        p.CutY = 50;
+        out.push_back(std::move(p));
+    };
+    half(stem + ".png", 0, 512);
+    half(stem + "right.png", 509, 291);
 }
 
 // Runs work(i) for i in [0, count) on up to threads threads.
@@ -176,14 +257,17 @@ std::vector<PlannedPicture> Plan(const Recipes& recipes, const std::string& qprP
     std::vector<PlannedPicture> plan;
     for (const PictureDef& p : recipes.Pictures)
         for (int f = 0; f < p.Frames; ++f)
-            plan.push_back({p.FramePath(f), BuildPicture(p, f, recipes, fonts, errors), false, {}});
-    if (!recipes.Figures.empty()) {
+            plan.push_back(Drawn(p.FramePath(f), BuildPicture(p, f, recipes, fonts, errors)));
+    if (!recipes.Figures.empty() || !recipes.Scenes.empty()) {
         plat::IniFile qpr(qprPath);
         if (!qpr.Loaded())
             errors.push_back(qprPath + ": cannot read the project file");
-        else
+        else {
             for (const FigureDef& fig : recipes.Figures)
                 PlanFigure(fig, qpr, plan, errors);
+            for (const PictureDef& scene : recipes.Scenes)
+                PlanScene(scene, qpr, recipes, fonts, plan, errors);
+        }
     }
     // The packer knows paths without regard to case: two pictures must not share one.
     std::map<std::string, std::string> seen;
@@ -213,6 +297,13 @@ GeneratorReport Generate(const GeneratorOptions& o) {
     if (!report.Errors.empty()) return report;
     FontSet fonts(recipes, o.FontDir);
     std::vector<PlannedPicture> plan = Plan(recipes, o.QprPath, fonts, report.Errors);
+    if (o.ProgramDir.empty())
+        for (const PlannedPicture& p : plan)
+            if (p.Path.rfind(ProgramsPrefix, 0) == 0) {
+                report.Errors.push_back("\"" + p.Path +
+                                        "\" goes beside the programs, but no program folder was given");
+                break;
+            }
     if (!report.Errors.empty()) return report;
 
     const int threads = o.Threads > 0 ? o.Threads : std::max(1u, std::thread::hardware_concurrency());
@@ -223,21 +314,34 @@ GeneratorReport Generate(const GeneratorOptions& o) {
     // Folders first, so the threads only write files.
     std::set<std::string> folders;
     for (const PlannedPicture& p : plan)
-        folders.insert(std::filesystem::path(o.OutDir + "/" + p.Path).parent_path().string());
+        folders.insert(std::filesystem::path(Destination(o, p.Path)).parent_path().string());
     for (const std::string& f : folders)
         if (!plat::CreateFolders(f)) report.Errors.push_back(f + ": cannot create the folder");
     if (!report.Errors.empty()) return report;
 
+    // Whole scenes and every other picture first, then the windows cut out of them.
     Parallel(count, threads, [&](int i) {
-        images[i] = RenderPlanned(plan[i]);
-        const std::string bytes = plat::EncodePng(images[i]);
+        if (plan[i].Source < 0 && !plan[i].Bytes) images[i] = RenderPlanned(plan[i]);
+    });
+    Parallel(count, threads, [&](int i) {
+        const PlannedPicture& p = plan[i];
+        if (!p.Written) return;
+        if (p.Source >= 0) {
+            images[i] = plat::MakeImage(p.List.Width, p.List.Height);
+            plat::CopyImage(images[i], 0, 0, images[p.Source],
+                            {p.CutX, p.CutY, p.CutX + p.List.Width, p.CutY + p.List.Height});
+        }
+        const bool jpeg = p.Path.ends_with(".jpg");
+        const std::string bytes = p.Bytes ? *p.Bytes
+                                  : jpeg  ? plat::EncodeJpeg(images[i], 92)
+                                          : plat::EncodePng(images[i]);
         std::string err;
-        switch (tools::WriteIfChanged(o.OutDir + "/" + plan[i].Path, bytes, &err)) {
+        switch (tools::WriteIfChanged(Destination(o, plan[i].Path), bytes, &err)) {
         case tools::WriteResult::Written:
             ++written;
             break;
         case tools::WriteResult::Failed:
-            failures[i] = o.OutDir + "/" + plan[i].Path + ": " + err;
+            failures[i] = Destination(o, plan[i].Path) + ": " + err;
             break;
         case tools::WriteResult::Unchanged:
             break;
@@ -245,7 +349,8 @@ GeneratorReport Generate(const GeneratorOptions& o) {
     });
     for (const std::string& f : failures)
         if (!f.empty()) report.Errors.push_back(f);
-    report.Pictures = count;
+    report.Pictures = static_cast<int>(
+        std::count_if(plan.begin(), plan.end(), [](const PlannedPicture& p) { return p.Written; }));
     report.Written = written;
 
     // Stale files: named by the previous manifest, no longer planned.
@@ -253,13 +358,14 @@ GeneratorReport Generate(const GeneratorOptions& o) {
     std::set<std::string> now;
     std::string manifest;
     for (const PlannedPicture& p : plan) {
+        if (!p.Written) continue;
         now.insert(p.Path);
         manifest += p.Path + "\n";
     }
     if (std::optional<std::string> old = plat::ReadFileBytes(manifestPath)) {
         for (const std::string& line : plat::Split(*old, '\n')) {
             if (line.empty() || now.count(line) || line.find("..") != std::string::npos) continue;
-            const std::string path = o.OutDir + "/" + line;
+            const std::string path = Destination(o, line);
             if (plat::FileExists(path)) {
                 if (plat::DeleteFileIfExists(path))
                     ++report.Removed;
@@ -276,7 +382,7 @@ GeneratorReport Generate(const GeneratorOptions& o) {
         std::vector<int> chosen;
         for (int i = 0; i < count; ++i)
             for (const std::string& part : plat::Split(o.SheetOnly, ','))
-                if (plan[i].Path.find(part) != std::string::npos) {
+                if (!images[i].Empty() && plan[i].Path.find(part) != std::string::npos) {
                     chosen.push_back(i);
                     break;
                 }

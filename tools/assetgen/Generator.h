@@ -1,28 +1,32 @@
 // The asset generator's run: reads the recipes and the project file, plans every picture
 // (recipe pictures frame by frame, the figure's sets under the names the project file gives
-// their animations), renders them on all cores, and writes into the project tree only the
+// their animations, each scene's background halves and rasters under its project-file names),
+// renders them on all cores, and writes into the project tree only the
 // files whose bytes changed. Files an earlier run wrote and this one no longer produces are
 // deleted; the list of produced files is kept in assetgen.manifest at the tree's top.
+// Pictures whose path ends in ".jpg" are written as JPEG.
 #pragma once
 #include "tools/assetgen/Scene.h"
 
 #include "plat/image.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace assetgen {
 
 struct GeneratorOptions {
-    std::string RecipeDir; // content/data/recipes
-    std::string QprPath;   // content/data/zorvandel.qpr
-    std::string FontDir;   // where the recipes' font files are
-    std::string OutDir;    // the project tree
-    std::string SheetPath; // optional: a contact sheet of every picture
-    std::string SheetOnly; // optional: only pictures whose path contains one of these comma-separated texts
-    int SheetZoom = 1;     // the sheet enlarged this many times
-    int Threads = 0;       // 0: one per core
+    std::string RecipeDir;  // content/data/recipes
+    std::string QprPath;    // content/data/zorvandel.qpr
+    std::string FontDir;    // where the recipes' font files are
+    std::string OutDir;     // the project tree
+    std::string ProgramDir; // where pictures under "programs/" go (beside the game and the setup)
+    std::string SheetPath;  // optional: a contact sheet of every picture
+    std::string SheetOnly;  // optional: only pictures whose path contains one of these comma-separated texts
+    int SheetZoom = 1;      // the sheet enlarged this many times
+    int Threads = 0;        // 0: one per core
 };
 
 struct GeneratorReport {
@@ -33,12 +37,17 @@ struct GeneratorReport {
 
 GeneratorReport Generate(const GeneratorOptions& options);
 
-// One planned picture: its path in the project tree ("gfxmisc/loading.png") and how to draw it.
+// One planned file: its path in the project tree ("gfxmisc/loading.png") and how to make it.
 struct PlannedPicture {
     std::string Path;
     DisplayList List;
     bool Recolour = false; // every pixel's colour := Tint, alpha kept
     Colour Tint;
+    // A window (CutX, CutY, List.Width x List.Height) of the picture planned at index Source,
+    // drawn only once for all its windows; List then holds no shapes.
+    int Source = -1, CutX = 0, CutY = 0;
+    bool Written = true;              // false: drawn only for its windows (a whole scene)
+    std::optional<std::string> Bytes; // a file written as it stands (a scene raster)
 };
 
 // The plan alone (no rendering), for the run and for tests.

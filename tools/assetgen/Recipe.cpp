@@ -245,7 +245,7 @@ namespace {
 
 bool OpensBlock(const std::string& keyword) {
     return keyword == "picture" || keyword == "group" || keyword == "define" || keyword == "gradient" ||
-           keyword == "figure";
+           keyword == "figure" || keyword == "scene";
 }
 
 // Splits at blanks outside "quotes" and (parentheses). Quotes stay on the token.
@@ -346,6 +346,8 @@ public:
                 Picture(line, t, lines, pos);
             else if (k == "figure")
                 Figure(line, t, lines, pos);
+            else if (k == "scene")
+                Scene(line, t, lines, pos);
             else if (k == "end")
                 Error(line.Where, "\"end\" without a block");
             else {
@@ -594,6 +596,34 @@ private:
         const std::size_t before = errors_.size();
         Body(body, bp, p.Root, 0);
         if (ok && errors_.size() == before) r_.Pictures.push_back(std::move(p));
+    }
+
+    // The whole screen of a scene, in screen pixels.
+    void Scene(const SourceLine& line, const std::vector<std::string>& t,
+               const std::vector<SourceLine>& lines, std::size_t& pos) {
+        std::vector<SourceLine> body;
+        if (!BlockLines(lines, pos, &body, line.Where)) return;
+        PictureDef p;
+        p.Where = line.Where;
+        p.Width = 800;
+        p.Height = 600;
+        std::optional<int> n;
+        if (t.size() != 2)
+            Error(line.Where, "scene needs the scene's number and nothing else");
+        else if ((n = WholeNumber(line.Where, t[1], "the scene number")) && *n < 1)
+            Error(line.Where, "scene numbers start at 1");
+        const bool ok = n && *n >= 1 && t.size() == 2;
+        if (ok && std::any_of(r_.Scenes.begin(), r_.Scenes.end(),
+                              [&](const PictureDef& o) { return o.Scene == *n; })) {
+            Error(line.Where, "scene " + t[1] + " is defined twice");
+            return;
+        }
+        p.Scene = n.value_or(0);
+        p.Root.Where = line.Where;
+        std::size_t bp = 0;
+        const std::size_t before = errors_.size();
+        Body(body, bp, p.Root, 0);
+        if (ok && errors_.size() == before) r_.Scenes.push_back(std::move(p));
     }
 
     // Statements of a picture, group or expanded define, up to the end of lines.

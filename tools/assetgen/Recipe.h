@@ -16,6 +16,9 @@
 //                                       opacity=A name=NAME
 //   clip SHAPE                          (in a group) its children show only inside SHAPE
 //   figure NAME ... end                 a posed figure (see Figure.h)
+//   scene N ... end                     the whole 800 x 600 screen of [SCENEn] in screen pixels:
+//                                       the generator cuts the background halves out of it and
+//                                       writes the scene's four rasters from its raster values
 // Shapes (in pictures, groups and defines):
 //   rect X Y W H [r=R]   circle CX CY R   ellipse CX CY RX RY   ring CX CY R1 R2
 //   poly X Y X Y ...     line X Y X Y ... (open)   arc CX CY R A0 A1 (open, degrees clockwise)
@@ -120,6 +123,7 @@ struct PictureDef {
     Location Where;
     std::string Path; // with "{}" / "{000}" for frames
     int Width = 0, Height = 0, Frames = 1;
+    int Scene = 0; // a scene block: its number
     Item Root;
     std::string FramePath(int index) const; // index from 0
 };
@@ -164,6 +168,7 @@ struct Recipes {
     std::map<std::string, GradientDef> Gradients;
     std::map<std::string, std::string> Fonts; // name -> file
     std::vector<PictureDef> Pictures;
+    std::vector<PictureDef> Scenes;
     std::vector<FigureDef> Figures;
 };
 

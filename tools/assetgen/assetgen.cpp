@@ -1,6 +1,7 @@
 // assetgen: draws the game's pictures from the recipes into the project tree.
-// Usage: assetgen --recipes DIR --qpr FILE --fonts DIR --out DIR [--sheet FILE.png [--only TEXT] [--zoom N]]
-// [--threads N]. Errors go to stderr as "file:line: what is wrong"; the exit code is 1 then.
+// Usage: assetgen --recipes DIR --qpr FILE --fonts DIR --out DIR [--programs DIR]
+// [--sheet FILE.png [--only TEXT] [--zoom N]] [--threads N]. Errors go to stderr as "file:line: what is
+// wrong"; the exit code is 1 then.
 #include "tools/assetgen/Generator.h"
 
 #include "plat/number.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> args;
     for (int i = 1; i + 1 < argc; i += 2)
         args[argv[i]] = argv[i + 1];
-    static const char* known[] = {"--recipes", "--qpr",  "--fonts", "--out",
+    static const char* known[] = {"--recipes", "--qpr",  "--fonts", "--out",    "--programs",
                                   "--sheet",   "--only", "--zoom",  "--threads"};
     bool ok = argc % 2 == 1;
     for (const auto& [key, value] : args)
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         ok &= args.count(needed) > 0;
     if (!ok) {
         std::fprintf(stderr, "usage: assetgen --recipes DIR --qpr FILE --fonts DIR --out DIR "
-                             "[--sheet FILE.png [--only TEXT] [--zoom N]] [--threads N]\n");
+                             "[--programs DIR] [--sheet FILE.png [--only TEXT] [--zoom N]] [--threads N]\n");
         return 2;
     }
     assetgen::GeneratorOptions o;
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     o.QprPath = args["--qpr"];
     o.FontDir = args["--fonts"];
     o.OutDir = args["--out"];
+    o.ProgramDir = args["--programs"];
     o.SheetPath = args["--sheet"];
     o.SheetOnly = args["--only"];
     o.Threads = plat::IntOr(args["--threads"], 0);

@@ -286,6 +286,36 @@ TEST(ImageCodec, RoundTrips) {
     EXPECT_EQ(plat::EncodeBmp(Image{}), "");
 }
 
+// JPEG is lossy: a smooth picture comes back close, opaque, and the same picture always gives
+// the same bytes; the quality trades size for closeness.
+TEST(ImageCodec, JpegWeWriteReadsBackClose) {
+    Image smooth = plat::MakeImage(48, 32);
+    for (int y = 0; y < smooth.Height; ++y)
+        for (int x = 0; x < smooth.Width; ++x)
+            smooth.At(x, y) = Argb(x < 8 ? 0 : 128, 40 + 4 * x, 200 - 5 * y, 90 + 2 * x + 2 * y);
+    Image opaque = smooth;
+    for (std::uint32_t& p : opaque.Pixels)
+        p |= 0xFF000000u;
+
+    const std::string fine = plat::EncodeJpeg(smooth, 95), coarse = plat::EncodeJpeg(smooth, 20);
+    ASSERT_EQ(plat::DetectImageFormat(fine), plat::ImageFormat::Jpeg);
+    EXPECT_EQ(plat::EncodeJpeg(smooth, 95), fine);
+    EXPECT_LT(coarse.size(), fine.size());
+    const Image back = plat::LoadImageFromMemory(fine);
+    ASSERT_EQ(back.Width, 48);
+    ASSERT_EQ(back.Height, 32);
+    EXPECT_TRUE(plat::ImagesMatch(back, opaque, 8));
+    EXPECT_TRUE(plat::ImagesMatch(plat::LoadImageFromMemory(coarse), opaque, 40));
+    EXPECT_EQ(plat::EncodeJpeg(smooth, 500), plat::EncodeJpeg(smooth, 100)) << "quality is clamped";
+    EXPECT_EQ(plat::EncodeJpeg(Image{}, 90), "");
+
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(plat::SaveJpeg(dir.Str() + "SetupTitle.jpg", smooth, 95, &error)) << error;
+    EXPECT_EQ(dir.Read("SetupTitle.jpg"), fine);
+    EXPECT_FALSE(plat::SaveJpeg(dir.Str() + "none/x.jpg", Image{}, 95, &error));
+}
+
 TEST(ImageCodec, FilesAreRecognisedByContent) {
     TempDir dir;
     const Image picture = Sample(4, 4, false);

@@ -1,0 +1,167 @@
+// The scenes the generator draws for the game's real scenes, checked against the project
+// file: raster files of the loader's exact sizes, click areas on the drawn hot spots, and a
+// walk area that holds every point the hot-spot scripts send the hero to, all connected.
+#include "tools/assetgen/Generator.h"
+
+#include "plat/ini.h"
+#include "plat/number.h"
+#include "plat/strings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+const std::string Qpr = std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr";
+
+class SceneAssetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::vector<std::string> errors;
+        recipes_ = new assetgen::Recipes(
+            assetgen::LoadRecipes(std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/recipes", errors));
+        fonts_ = new assetgen::FontSet(*recipes_, ZORVANDEL_GAME_FONT_DIR);
+        plan_ = new std::vector<assetgen::PlannedPicture>(assetgen::Plan(*recipes_, Qpr, *fonts_, errors));
+        ASSERT_TRUE(errors.empty()) << errors[0];
+    }
+    static void TearDownTestSuite() {
+        delete plan_;
+        delete fonts_;
+        delete recipes_;
+    }
+
+    static const assetgen::PlannedPicture* Find(const std::string& path) {
+        for (const auto& p : *plan_)
+            if (p.Path == path) return &p;
+        return nullptr;
+    }
+    static std::string Raster(int scene, const std::string& name) {
+        const assetgen::PlannedPicture* p = Find("scenes/scene" + std::to_string(scene) + "/" + name);
+        return p && p->Bytes ? *p->Bytes : std::string();
+    }
+    static const assetgen::DisplayList* Whole(int scene) {
+        for (const auto& p : *plan_)
+            if (!p.Written && p.Path.rfind("scenes/scene" + std::to_string(scene) + "/", 0) == 0)
+                return &p.List;
+        return nullptr;
+    }
+
+    static assetgen::Recipes* recipes_;
+    static assetgen::FontSet* fonts_;
+    static std::vector<assetgen::PlannedPicture>* plan_;
+};
+assetgen::Recipes* SceneAssetTest::recipes_ = nullptr;
+assetgen::FontSet* SceneAssetTest::fonts_ = nullptr;
+std::vector<assetgen::PlannedPicture>* SceneAssetTest::plan_ = nullptr;
+
+int Cell(const std::string& raster, int columns, int x, int y) {
+    return static_cast<unsigned char>(raster[static_cast<std::size_t>(y) * columns + x]);
+}
+int Walk(const std::string& wsc, int x, int y) {
+    return Cell(wsc, 160, x / 5, static_cast<int>(y / 2.5));
+}
+
+TEST_F(SceneAssetTest, EachSceneHasItsRastersAndHalvesAtTheLoadersSizes) {
+    for (int scene : {43, 1, 2}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        EXPECT_EQ(Raster(scene, "scene.wsc").size(), 38400u);
+        EXPECT_EQ(Raster(scene, "scene.dsc").size(), 480000u);
+        EXPECT_EQ(Raster(scene, "scene.csc").size(), 19200u);
+        EXPECT_EQ(Raster(scene, "scene.lsc").size(), 19200u);
+    }
+    const assetgen::PlannedPicture* left = Find("scenes/scene1/scene_hoteleingang01.png");
+    const assetgen::PlannedPicture* right = Find("scenes/scene1/scene_hoteleingang01right.png");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->List.Width, 512);
+    EXPECT_EQ(left->List.Height, 500);
+    EXPECT_EQ(left->CutY, 50);
+    EXPECT_EQ(right->List.Width, 291);
+    EXPECT_EQ(right->CutX, 509);
+}
+
+// Every hot spot's click id lies at the centre of the shape that carries it and under its
+// help icon.
+TEST_F(SceneAssetTest, ClickIdsLieOnTheDrawnHotSpots) {
+    plat::IniFile qpr(Qpr);
+    for (int scene : {43, 1, 2}) {
+        const std::string section = "SCENE" + std::to_string(scene);
+        const std::string csc = Raster(scene, "scene.csc");
+        const assetgen::DisplayList* whole = Whole(scene);
+        ASSERT_EQ(csc.size(), 19200u);
+        ASSERT_NE(whole, nullptr);
+        const int count = plat::IntOr(qpr.ReadString(section, "QHOTSPOTCOUNT", ""), 0);
+        ASSERT_GT(count, 2) << section;
+        for (int id = 2; id <= count; ++id) {
+            const std::string number = qpr.ReadString(section, "QHOTSPOT" + std::to_string(id), "");
+            SCOPED_TRACE(section + " hot spot " + number + " (id " + std::to_string(id) + ")");
+            assetgen::Bounds b;
+            for (const assetgen::RasterShape& s : whole->RasterShapes.at(assetgen::RasterKind::Click))
+                if (s.Value.From == id)
+                    for (const auto& c : s.Shape.Contours)
+                        for (const auto& p : c)
+                            b.Add(p);
+            ASSERT_TRUE(b.Valid) << "no shape carries the id";
+            const int cx = static_cast<int>((b.Left + b.Right) / 2),
+                      cy = static_cast<int>((b.Top + b.Bottom) / 2);
+            EXPECT_EQ(Cell(csc, 160, cx / 5, cy / 5), id) << "centre " << cx << "," << cy;
+            const int hx = plat::IntOr(qpr.ReadString("HOTSPOT" + number, "CURSORX", ""), -1);
+            const int hy = plat::IntOr(qpr.ReadString("HOTSPOT" + number, "CURSORY", ""), -1);
+            EXPECT_EQ(Cell(csc, 160, hx / 5, hy / 5), id) << "help icon " << hx << "," << hy;
+        }
+    }
+}
+
+// The points of WALKTO and POSITION in the scripts of a scene's hot spots (a LOADSCENE moves
+// the rest of a script to the scene it loads) lie on walkable floor at a sensible depth, and
+// one walk area joins them all.
+TEST_F(SceneAssetTest, TheHeroReachesEveryPointTheScriptsSendHimTo) {
+    plat::IniFile qpr(Qpr);
+    std::map<int, std::vector<std::pair<int, int>>> points;
+    for (int scene : {1, 2}) {
+        const std::string section = "SCENE" + std::to_string(scene);
+        const int count = plat::IntOr(qpr.ReadString(section, "QHOTSPOTCOUNT", ""), 0);
+        for (int id = 1; id <= count; ++id) {
+            const std::string hs = "HOTSPOT" + qpr.ReadString(section, "QHOTSPOT" + std::to_string(id), "");
+            for (const std::string list : {"ACTION", "ACTION_UNTERSUCHEN", "ACTION_REDEN"}) {
+                int current = scene;
+                const int n = plat::IntOr(qpr.ReadString(hs, list + "COUNT", ""), 0);
+                for (int a = 1; a <= n; ++a) {
+                    const std::vector<std::string> f =
+                        plat::Split(qpr.ReadString(hs, list + std::to_string(a), ""), '_');
+                    if (f.size() == 2 && f[0] == "LOADSCENE") current = plat::IntOr(f[1], current);
+                    if (f.size() == 3 && (f[0] == "WALKTO" || f[0] == "POSITION"))
+                        points[current].push_back({plat::IntOr(f[1], -1), plat::IntOr(f[2], -1)});
+                }
+            }
+        }
+    }
+    for (int scene : {1, 2}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        const std::string wsc = Raster(scene, "scene.wsc"), dsc = Raster(scene, "scene.dsc");
+        ASSERT_EQ(wsc.size(), 38400u);
+        ASSERT_GE(points[scene].size(), 2u);
+        // Flood fill over the walkable cells from the first point.
+        std::vector<char> reached(wsc.size(), 0);
+        std::vector<std::pair<int, int>> todo = {
+            {points[scene][0].first / 5, static_cast<int>(points[scene][0].second / 2.5)}};
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            if (x < 0 || y < 0 || x >= 160 || y >= 240 || reached[y * 160 + x] || Cell(wsc, 160, x, y) == 0)
+                continue;
+            reached[y * 160 + x] = 1;
+            todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+        }
+        for (const auto& [x, y] : points[scene]) {
+            EXPECT_EQ(Walk(wsc, x, y), 1) << x << "," << y;
+            EXPECT_TRUE(reached[static_cast<int>(y / 2.5) * 160 + x / 5]) << x << "," << y << " is cut off";
+            const int depth = Cell(dsc, 800, x, y);
+            EXPECT_GE(depth, 40) << x << "," << y;
+            EXPECT_LE(depth, 120) << x << "," << y;
+        }
+    }
+}
+
+} // namespace
