@@ -8,6 +8,8 @@
 #include "plat/image.h"
 #include "plat/paths.h"
 
+#include "BenchPictures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,16 +18,6 @@
 #include <vector>
 
 namespace {
-
-plat::Image Soft(int w, int h) {
-    plat::Image p = plat::MakeImage(w, h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
-            p.At(x, y) = plat::Argb(std::min(255, edge * 40), x * 255 / w, y * 255 / h, 128);
-        }
-    return p;
-}
 
 // A scene's pictures written once into a folder of its own.
 struct SceneFiles {
@@ -36,9 +28,9 @@ struct SceneFiles {
         std::filesystem::create_directories(folder + "pics");
         pictures.emplace_back("left", plat::MakeImage(509, 550, plat::Rgb(70, 90, 110)));
         pictures.emplace_back("right", plat::MakeImage(291, 550, plat::Rgb(80, 100, 120)));
-        pictures.emplace_back("hero", Soft(126, 230));
+        pictures.emplace_back("hero", SoftSprite(126, 230));
         for (int i = 0; i < 40; ++i)
-            pictures.emplace_back("obj" + std::to_string(i), Soft(60 + i * 3, 80 + i * 2));
+            pictures.emplace_back("obj" + std::to_string(i), SoftSprite(60 + i * 3, 80 + i * 2));
         for (auto& [name, picture] : pictures)
             plat::SavePng(folder + "pics/" + name + ".png", picture);
         rm::ProjectFolder = folder;

@@ -5,6 +5,8 @@
 #include "engine/rm.h"
 #include "plat/image.h"
 
+#include "BenchPictures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -24,16 +26,6 @@ int Slot(const plat::Image& picture, bool alpha) {
     return next++;
 }
 
-plat::Image Soft(int w, int h) {
-    plat::Image p = plat::MakeImage(w, h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
-            p.At(x, y) = plat::Argb(std::min(255, edge * 40), x * 255 / w, y * 255 / h, 128);
-        }
-    return p;
-}
-
 struct Frame {
     int left, right, hero, bar, sprites[30];
     Frame() {
@@ -41,9 +33,9 @@ struct Frame {
         gfxWrapper::UseDirect3D = false;
         left = Slot(plat::MakeImage(512, 550, plat::Rgb(70, 90, 110)), false);
         right = Slot(plat::MakeImage(291, 550, plat::Rgb(80, 100, 120)), false);
-        hero = Slot(Soft(126, 230), true);
-        bar = Slot(Soft(512, 32), true);
-        for (int i = 0; i < 30; ++i) sprites[i] = Slot(Soft(60 + i * 3, 80 + i * 2), true);
+        hero = Slot(SoftSprite(126, 230), true);
+        bar = Slot(SoftSprite(512, 32), true);
+        for (int i = 0; i < 30; ++i) sprites[i] = Slot(SoftSprite(60 + i * 3, 80 + i * 2), true);
     }
     void Draw(bool filtered) {
         gfxWrapper::BeginFrame(filtered);
