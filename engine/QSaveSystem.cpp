@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace QSaveSystem {
 
@@ -32,8 +33,8 @@ bool ValidSlot(int n) {
     return n >= 0 && n < SlotCount;
 }
 
-// Fixed offsets of the record; the gaps are the alignment padding of the original record,
-// kept so a record is the same 1368 bytes on every platform.
+// Fixed offsets of the record: each double sits on an 8-byte boundary and the gaps are zero,
+// so a record is the same 1368 bytes whatever the compiler's own packing would be.
 constexpr size_t OffDateTime = 8, OffTimeOfDay = 16, OffHeroX = 24, OffHeroY = 28, OffDirection = 32,
                  OffScene = 36, OffFlags = 40, OffItems = 144, ItemSize = 24;
 
@@ -187,18 +188,7 @@ bool ReadSlotArchive(const std::string& path, int n, TSaveSlot& slot, std::strin
     if (!DecodeRecord((*members)[0], read)) return fail("the state record is shorter than 1368 bytes");
     read.ScriptLog = plat::SplitLines((*members)[1]);
     read.DialogFlags = plat::SplitLines((*members)[2]);
-    // Copy field by field so the slot's two lists keep their identity.
-    slot.Used = read.Used;
-    slot.DateTime = read.DateTime;
-    slot.TimeOfDay = read.TimeOfDay;
-    slot.HeroX = read.HeroX;
-    slot.HeroY = read.HeroY;
-    slot.HeroDirection = read.HeroDirection;
-    slot.SceneIndex = read.SceneIndex;
-    slot.GameFlags = read.GameFlags;
-    slot.SavedItems = read.SavedItems;
-    slot.ScriptLog.assign(read.ScriptLog.begin(), read.ScriptLog.end());
-    slot.DialogFlags.assign(read.DialogFlags.begin(), read.DialogFlags.end());
+    slot = std::move(read);
     return true;
 }
 
@@ -271,16 +261,20 @@ void ReadSaveState(int n) {
     TSaveSlot& slot = SaveSystem.Slots[n];
     const std::string path = plat::Resolve(SlotFileName(n));
     std::string error;
-    if (!plat::FileExists(path)) {
-        // Slots the player never used have no file; only the shipped new-game state must exist.
-        if (n == NewGameSlot) plat::Warning("The new-game state " + SlotFileName(n) + " is missing");
-        ClearSlot(slot);
+    if (!plat::FileExists(path))
+        error = "missing";
+    else if (ReadSlotArchive(path, n, slot, &error))
         return;
-    }
-    if (!ReadSlotArchive(path, n, slot, &error)) {
+    ClearSlot(slot);
+    // A new game must start even without its shipped file; a record of zeros would put every
+    // item into the bar. Slots the player never used simply have no file.
+    if (n == NewGameSlot) {
+        plat::Warning("The new-game state " + path + " cannot be read (" + error +
+                      "); a new game starts from the built-in state");
+        slot = NewGameState();
+    } else if (error != "missing") {
         plat::Warning("The saved game " + path + " is damaged (" + error + "); slot " + std::to_string(n) +
                       " counts as empty");
-        ClearSlot(slot);
     }
 }
 
@@ -311,6 +305,8 @@ void SaveSystem_ReloadProject() {
 void SaveSystem_ApplyState(int n) {
     if (!ValidSlot(n)) return;
     const TSaveSlot& slot = SaveSystem.Slots[n];
+    // An empty slot has nothing to apply: the world stays as the reload left it.
+    if (!slot.Used) return;
     TStringGrid& dialog = StorageForm.SGDialog;
     for (size_t i = 0; i + 1 < slot.DialogFlags.size(); i += 2)
         for (int row = 0; row < dialog.RowCount(); ++row)

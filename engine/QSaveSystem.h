@@ -48,9 +48,10 @@ void SaveSystem_Free();
 void SaveSystem_CaptureState(int n);
 // Writes slot n to "Save"n".svx". Slot 10 ships with the game and is never written.
 void SaveSystem_WriteSlot(int n);
-// Reads "Save"n".svx" into slot n; a missing or damaged archive leaves the slot empty.
+// Reads "Save"n".svx" into slot n; a missing or damaged archive leaves the slot empty, except
+// slot 10, which then holds NewGameState().
 void ReadSaveState(int n);
-// Makes the running game the state of slot n.
+// Makes the running game the state of slot n; an empty slot changes nothing.
 void SaveSystem_ApplyState(int n);
 // Resets the world to the state of a new game.
 void SaveSystem_ReloadProject();

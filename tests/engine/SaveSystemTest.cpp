@@ -211,7 +211,7 @@ TEST_F(SaveSystem, ADamagedArchiveLeavesTheSlotEmptyAndTheFileAsItWas) {
     }
 }
 
-TEST_F(SaveSystem, AMissingSlotIsEmptyAndOnlyAMissingNewGameStateIsReported) {
+TEST_F(SaveSystem, AMissingSlotIsEmptyAndAMissingNewGameStateIsReportedAndBuiltIn) {
     Slot(5) = QSaveSystem::NewGameState();
     {
         testsupport::CapturedWarnings warnings;
@@ -222,8 +222,21 @@ TEST_F(SaveSystem, AMissingSlotIsEmptyAndOnlyAMissingNewGameStateIsReported) {
     testsupport::CapturedWarnings warnings;
     QSaveSystem::ReadSaveState(10);
     EXPECT_TRUE(warnings.Contains("Save10.svx"));
-    EXPECT_FALSE(Slot(10).Used);
+    EXPECT_EQ(QSaveSystem::EncodeRecord(Slot(10)), QSaveSystem::EncodeRecord(QSaveSystem::NewGameState()));
     EXPECT_TRUE(SaveFolder().empty()) << "reading creates no file";
+}
+
+TEST_F(SaveSystem, LoadingADamagedSlotLeavesTheWorldAsANewGame) {
+    dir.Write("Saves/Save0.svx", "garbage");
+    QItems::Items_AddToBar(2, 255);
+    Queue({"PROC_WEITERSPIELEN"});
+    testsupport::CapturedWarnings warnings;
+    QSaveSystem::SaveSystem_LoadSlot(0);
+    EXPECT_TRUE(warnings.Contains("Save0.svx"));
+    EXPECT_EQ(Queued(), std::vector<std::string>{"PROC_WEITERSPIELEN"})
+        << "no scene change to a scene of zeros";
+    for (const TQItem& item : rm::Items.ItemList)
+        EXPECT_EQ(item.BarSlot, QItems::NotInBar);
 }
 
 TEST_F(SaveSystem, TheNewGameSlotIsNeverWritten) {
