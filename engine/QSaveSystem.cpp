@@ -1,25 +1,360 @@
+// The save system: slots captured from the running game, written as a ZIP archive that holds
+// one container of three members, and applied again by rebuilding the world and replaying the
+// script log. The record's bytes are laid out explicitly (little-endian, fixed padding).
 #include "engine/QSaveSystem.h"
 
+#include "engine/QActionScripts.h"
+#include "engine/QItems.h"
+#include "engine/QSound.h"
+#include "engine/global.h"
+#include "engine/main.h"
+#include "engine/qgame2.h"
+#include "engine/rm.h"
+#include "engine/storage.h"
 #include "plat/files.h"
+#include "plat/log.h"
 #include "plat/paths.h"
+#include "plat/textfile.h"
+#include "plat/zip.h"
 
-#include <string>
-
-namespace QSaveSystem {
-
-// The save system fills these in; until then a save request is accepted and nothing is written.
-
-void SaveSystem_CaptureState(int /*n*/) {}
-
-void SaveSystem_WriteSlot(int /*n*/) {}
-
-} // namespace QSaveSystem
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace QSaveSystem {
 
-// Until the slots' headers are read, a slot counts as used when its file is there.
+namespace {
+
+std::string SlotName(int n) {
+    return "Save" + std::to_string(n);
+}
+
+bool ValidSlot(int n) {
+    return n >= 0 && n < SlotCount;
+}
+
+// Fixed offsets of the record: each double sits on an 8-byte boundary and the gaps are zero,
+// so a record is the same 1368 bytes whatever the compiler's own packing would be.
+constexpr size_t OffDateTime = 8, OffTimeOfDay = 16, OffHeroX = 24, OffHeroY = 28, OffDirection = 32,
+                 OffScene = 36, OffFlags = 40, OffItems = 144, ItemSize = 24;
+
+void PutInt(std::string& b, size_t at, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+int32_t GetInt(const std::string& b, size_t at) {
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    return static_cast<int32_t>(u);
+}
+void PutDouble(std::string& b, size_t at, double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, 8);
+    for (int i = 0; i < 8; ++i)
+        b[at + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+double GetDouble(const std::string& b, size_t at) {
+    uint64_t u = 0;
+    for (int i = 0; i < 8; ++i)
+        u |= static_cast<uint64_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    double v;
+    std::memcpy(&v, &u, 8);
+    return v;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+void AppendMember(std::string& container, const std::string& name, const std::string& data) {
+    container += static_cast<char>(name.size());
+    container += name;
+    std::string size(4, '\0');
+    PutInt(size, 0, static_cast<int32_t>(data.size()));
+    container += size;
+    container += data;
+}
+
+void ClearSlot(TSaveSlot& slot) {
+    slot.Used = false;
+    slot.DateTime = slot.TimeOfDay = 0;
+    slot.HeroX = slot.HeroY = slot.HeroDirection = slot.SceneIndex = 0;
+    slot.GameFlags.fill(0);
+    slot.SavedItems.fill(TSavedItem{});
+    slot.ScriptLog.clear();
+    slot.DialogFlags.clear();
+}
+
+} // namespace
+
+std::string SlotFileName(int n) {
+    const std::string folder =
+        SaveSystem.Folder.empty() ? plat::ProgramFolder() + "Saves/" : SaveSystem.Folder;
+    return folder + SlotName(n) + ".svx";
+}
+
+std::string EncodeRecord(const TSaveSlot& slot) {
+    std::string b(RecordSize, '\0');
+    b[0] = slot.Used ? 1 : 0;
+    PutDouble(b, OffDateTime, slot.DateTime);
+    PutDouble(b, OffTimeOfDay, slot.TimeOfDay);
+    PutInt(b, OffHeroX, slot.HeroX);
+    PutInt(b, OffHeroY, slot.HeroY);
+    PutInt(b, OffDirection, slot.HeroDirection);
+    PutInt(b, OffScene, slot.SceneIndex);
+    for (size_t i = 0; i < slot.GameFlags.size(); ++i)
+        b[OffFlags + i] = static_cast<char>(slot.GameFlags[i]);
+    for (size_t i = 0; i < slot.SavedItems.size(); ++i) {
+        const TSavedItem& item = slot.SavedItems[i];
+        const size_t at = OffItems + ItemSize * i;
+        PutInt(b, at, item.ItemNumber);
+        b[at + 4] = item.InInventory ? 1 : 0;
+        PutInt(b, at + 8, item.BarSlot);
+        PutDouble(b, at + 16, item.Brightness);
+    }
+    return b;
+}
+
+bool DecodeRecord(const std::string& b, TSaveSlot& slot) {
+    if (b.size() < static_cast<size_t>(RecordSize)) return false;
+    slot.Used = b[0] != 0;
+    slot.DateTime = GetDouble(b, OffDateTime);
+    slot.TimeOfDay = GetDouble(b, OffTimeOfDay);
+    slot.HeroX = GetInt(b, OffHeroX);
+    slot.HeroY = GetInt(b, OffHeroY);
+    slot.HeroDirection = GetInt(b, OffDirection);
+    slot.SceneIndex = GetInt(b, OffScene);
+    for (size_t i = 0; i < slot.GameFlags.size(); ++i)
+        slot.GameFlags[i] = static_cast<unsigned char>(b[OffFlags + i]);
+    for (size_t i = 0; i < slot.SavedItems.size(); ++i) {
+        TSavedItem& item = slot.SavedItems[i];
+        const size_t at = OffItems + ItemSize * i;
+        item.ItemNumber = GetInt(b, at);
+        item.InInventory = b[at + 4] != 0;
+        item.BarSlot = GetInt(b, at + 8);
+        item.Brightness = GetDouble(b, at + 16);
+    }
+    return true;
+}
+
+std::string EncodeContainer(int n, const TSaveSlot& slot) {
+    std::string container;
+    AppendMember(container, SlotName(n) + "_0.sav", EncodeRecord(slot));
+    AppendMember(container, SlotName(n) + "_1.sav", JoinLines(slot.ScriptLog));
+    AppendMember(container, SlotName(n) + "_2.sav", JoinLines(slot.DialogFlags));
+    return container;
+}
+
+std::optional<std::vector<std::string>> DecodeContainer(const std::string& bytes) {
+    std::vector<std::string> members;
+    size_t p = 0;
+    while (p + 1 < bytes.size()) {
+        const size_t nameLength = static_cast<unsigned char>(bytes[p]);
+        const size_t sizeAt = p + 1 + nameLength;
+        if (sizeAt + 4 > bytes.size()) return std::nullopt;
+        const int32_t size = GetInt(bytes, sizeAt);
+        const size_t dataAt = sizeAt + 4;
+        if (size < 0 || static_cast<size_t>(size) > bytes.size() - dataAt) return std::nullopt;
+        members.push_back(bytes.substr(dataAt, static_cast<size_t>(size)));
+        p = dataAt + static_cast<size_t>(size);
+    }
+    return members;
+}
+
+bool WriteSlotArchive(const std::string& path, int n, const TSaveSlot& slot, std::string* error,
+                      bool fixedTime) {
+    // The whole archive is built in memory and renamed into place, so the player's previous
+    // save stays whole until the new one is complete.
+    return plat::WriteZip(path, {{SlotName(n) + ".mvx", EncodeContainer(n, slot)}}, error, fixedTime);
+}
+
+bool ReadSlotArchive(const std::string& path, int n, TSaveSlot& slot, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    std::string zipError;
+    const auto container = plat::ReadZipMember(path, SlotName(n) + ".mvx", &zipError);
+    if (!container) return fail(zipError.empty() ? "cannot read the archive" : zipError);
+    const auto members = DecodeContainer(*container);
+    if (!members) return fail("the container is cut short");
+    if (members->size() < 3) return fail("the container holds fewer than three members");
+    TSaveSlot read;
+    if (!DecodeRecord((*members)[0], read)) return fail("the state record is shorter than 1368 bytes");
+    read.ScriptLog = plat::SplitLines((*members)[1]);
+    read.DialogFlags = plat::SplitLines((*members)[2]);
+    slot = std::move(read);
+    return true;
+}
+
+TSaveSlot NewGameState() {
+    TSaveSlot slot;
+    slot.Used = true;
+    slot.HeroX = 400;
+    slot.HeroY = -1000;
+    slot.HeroDirection = 3;
+    slot.SceneIndex = 42; // the title scene
+    slot.GameFlags[54] = 1;
+    for (int i = 0; i < QItems::ItemCount; ++i)
+        slot.SavedItems[i] = {i + 1, false, QItems::NotInBar, 0.0};
+    return slot;
+}
+
+void InitialiseSaveSystem() {
+    SaveSystem.Folder = plat::ProgramFolder() + "Saves/";
+    for (auto& slot : SaveSystem.Slots)
+        ClearSlot(slot);
+    MainForm.SavedSceneIndex = [](int n) {
+        return ValidSlot(n) && SaveSystem.Slots[n].Used ? SaveSystem.Slots[n].SceneIndex : -1;
+    };
+}
+
+void SaveSystem_Free() {
+    for (auto& slot : SaveSystem.Slots)
+        ClearSlot(slot);
+}
+
+void SaveSystem_CaptureState(int n) {
+    if (!ValidSlot(n)) return;
+    TSaveSlot& slot = SaveSystem.Slots[n];
+    slot.HeroX = rm::HeroX;
+    slot.HeroY = rm::HeroY;
+    slot.HeroDirection = rm::HeroDirection;
+    slot.SceneIndex = rm::CurrentScene;
+    global::GameTime(slot.DateTime, slot.TimeOfDay);
+    for (size_t i = 0; i < slot.GameFlags.size(); ++i)
+        slot.GameFlags[i] = rm::GameFlags[i] ? 1 : 0;
+    for (size_t i = 0; i < slot.SavedItems.size(); ++i) {
+        const TQItem& item = rm::Items.ItemList[i];
+        slot.SavedItems[i] = {item.ItemNumber, item.InInventory, item.BarSlot, item.Brightness};
+    }
+    slot.DialogFlags.clear();
+    const TStringGrid& dialog = StorageForm.SGDialog;
+    for (int row = 0; row < dialog.RowCount(); ++row) {
+        slot.DialogFlags.push_back(dialog.Cell(0, row));
+        slot.DialogFlags.push_back(dialog.Cell(7, row));
+    }
+    slot.ScriptLog.assign(rm::ScriptStateList.begin(), rm::ScriptStateList.end());
+    slot.Used = true;
+}
+
+void SaveSystem_WriteSlot(int n) {
+    if (!ValidSlot(n)) return;
+    if (n == NewGameSlot) {
+        plat::Warning(SlotFileName(n) + " holds the new-game state and is never written");
+        return;
+    }
+    const std::string path = plat::Resolve(SlotFileName(n));
+    std::string error;
+    if (!WriteSlotArchive(path, n, SaveSystem.Slots[n], &error))
+        plat::Warning("Cannot write the saved game " + path + ": " + error);
+    MainForm.LoadPreviewPic(n);
+}
+
+void ReadSaveState(int n) {
+    if (!ValidSlot(n)) return;
+    TSaveSlot& slot = SaveSystem.Slots[n];
+    const std::string path = plat::Resolve(SlotFileName(n));
+    std::string error;
+    if (!plat::FileExists(path))
+        error = "missing";
+    else if (ReadSlotArchive(path, n, slot, &error))
+        return;
+    ClearSlot(slot);
+    // A new game must start even without its shipped file; a record of zeros would put every
+    // item into the bar. Slots the player never used simply have no file.
+    if (n == NewGameSlot) {
+        plat::Warning("The new-game state " + path + " cannot be read (" + error +
+                      "); a new game starts from the built-in state");
+        slot = NewGameState();
+    } else if (error != "missing") {
+        plat::Warning("The saved game " + path + " is damaged (" + error + "); slot " + std::to_string(n) +
+                      " counts as empty");
+    }
+}
+
 bool SaveSystem_SlotInUse(int n) {
-    return plat::FileExists(plat::Resolve(plat::ProgramFolder() + "Saves/Save" + std::to_string(n) + ".svx"));
+    ReadSaveState(n);
+    return ValidSlot(n) && SaveSystem.Slots[n].Used;
+}
+
+void SaveSystem_ReloadProject() {
+    MainForm.LoadDialogFile();
+    rm::ResetGameFlags();
+    for (int kind = 0; kind <= 2; ++kind)
+        MainForm.OpenProjectScripts(kind);
+    // The bar state a new game starts with; the items' definitions do not change during play.
+    for (int i = 0; i < QItems::ItemCount; ++i) {
+        TQItem& item = rm::Items.ItemList[i];
+        item.ItemNumber = i + 1;
+        item.InInventory = false;
+        item.BarSlot = QItems::NotInBar;
+        item.Brightness = item.BrightnessTarget = 0;
+    }
+    rm::Items.HeldItem = -1;
+    rm::ScriptStateList.clear();
+    rm::Riddle11 = TRiddle11{};
+    rm::Riddle35 = TRiddle35{};
+}
+
+void SaveSystem_ApplyState(int n) {
+    if (!ValidSlot(n)) return;
+    const TSaveSlot& slot = SaveSystem.Slots[n];
+    // An empty slot has nothing to apply: the world stays as the reload left it.
+    if (!slot.Used) return;
+    TStringGrid& dialog = StorageForm.SGDialog;
+    for (size_t i = 0; i + 1 < slot.DialogFlags.size(); i += 2)
+        for (int row = 0; row < dialog.RowCount(); ++row)
+            if (dialog.Cell(0, row) == slot.DialogFlags[i]) {
+                dialog.SetCell(7, row, slot.DialogFlags[i + 1]);
+                break;
+            }
+
+    rm::ScriptStateList.clear();
+    for (size_t i = 0; i < slot.ScriptLog.size(); ++i) {
+        const std::string& line = slot.ScriptLog[i];
+        if (i > 0 && line == slot.ScriptLog[i - 1]) continue;
+        rm::ScriptStateList.push_back(line);
+        bool block = false;
+        QActionScripts::ExecuteScriptLine(line, block);
+    }
+    // Whatever the replayed lines queued, and the line that started the load, is dropped.
+    QGame2Form.LBActionScripts.Clear();
+    QGame2Form.LineRunning = false;
+
+    for (size_t i = 0; i < slot.GameFlags.size(); ++i)
+        rm::GameFlags[i] = slot.GameFlags[i] != 0;
+    for (size_t i = 0; i < slot.SavedItems.size(); ++i) {
+        TQItem& item = rm::Items.ItemList[i];
+        const TSavedItem& saved = slot.SavedItems[i];
+        item.ItemNumber = saved.ItemNumber;
+        item.InInventory = saved.InInventory;
+        item.BarSlot = saved.BarSlot;
+        item.Brightness = item.BrightnessTarget = saved.Brightness;
+    }
+    if (n == NewGameSlot) return;
+
+    QSound::StopSceneLoop();
+    auto& queue = QGame2Form.LBActionScripts;
+    queue.Add("STARTBLOCK_");
+    queue.Add("LOADSCENE_" + std::to_string(slot.SceneIndex + 1));
+    queue.Add("POSITION_" + std::to_string(slot.HeroX) + "_" + std::to_string(slot.HeroY));
+    rm::HeroDirection = slot.HeroDirection;
+    queue.Add("ENDBLOCK_");
+    queue.Add("SETMIXERFADERMSEC_10");
+    queue.Add("SLEEP_50");
+    queue.Add("SETMIXERFADERMSEC_1500");
+}
+
+void SaveSystem_LoadSlot(int n) {
+    SaveSystem_ReloadProject();
+    ReadSaveState(n);
+    SaveSystem_ApplyState(n);
 }
 
 } // namespace QSaveSystem

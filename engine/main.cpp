@@ -4,6 +4,7 @@
 #include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
 #include "engine/QObjektInspektor.h"
+#include "engine/QSaveSystem.h"
 #include "engine/QScene.h"
 #include "engine/QSound.h"
 #include "engine/QSoundManagement.h"
@@ -314,6 +315,7 @@ void TMainForm::FormDestroy() {
     rm::FreeLMPs();
     rm::FreeObjectWaypointLists();
     rm::FreeScriptStateList();
+    QSaveSystem::SaveSystem_Free();
     QSound::CloseSoundsystem();
 }
 
@@ -329,6 +331,7 @@ int RunZorvandel(int argc, char** argv) {
     global::DebugLog("CreateForms A");
     global::DebugLog("InitialiseSoundsystem");
     QSound::InitialiseSoundsystem(global::GameConfig.SoftwareMixing);
+    QSaveSystem::InitialiseSaveSystem();
     if (!global::GameConfig.Editor) {
         global::DebugLog("PlayIntroMusic");
         QSound::PlayMusic(QCryptedFilenames::MapFileName("music\\Zorvandel 2te master.ogg"), QSound::Music1,

@@ -3,6 +3,7 @@
 // they apply, the loading steps with their pacing and the save-slot rule, and a WALKTO line
 // walked to its end over a small walk raster.
 #include "engine/QActionScripts.h"
+#include "engine/QSaveSystem.h"
 #include "engine/global.h"
 #include "engine/main.h"
 #include "engine/qgame2.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -289,7 +291,11 @@ TEST_F(Loading, StepsInOrderMoreThan10MsApart) {
 TEST_F(Loading, AnyUsedSaveSlotActivatesHotSpots55And88) {
     for (const bool saved : {false, true}) {
         testsupport::CapturedWarnings warnings;
-        if (saved) dir.Write("Saves/Save3.svx", "x");
+        if (saved) {
+            std::filesystem::create_directories(dir.Path() / "Saves");
+            ASSERT_TRUE(
+                QSaveSystem::WriteSlotArchive(dir.Str() + "Saves/Save3.svx", 3, QSaveSystem::NewGameState()));
+        }
         plat::ClearResolveCache();
         TStringGrid& g = StorageForm.SGQHotspot;
         g.SetRowCount(3);
