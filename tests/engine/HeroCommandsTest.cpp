@@ -342,6 +342,11 @@ TEST_F(Voices, VoicePlaysOnItsChannelAndTheSkipStopsIt) {
     Frame();
     EXPECT_TRUE(QSound::OtherSound.Active);
     audiotest::ExpectEveryFrame(Mix(), {.4f, .4f});
+    // The next speech replaces the voice and the record.
+    audiotest::WriteConstant(dir, "speech/zwei.wav", .25f, 48000);
+    Execute("SPEAK_Zwei_zwei.wav_3000_");
+    audiotest::ExpectEveryFrame(Mix(), {.2f, .2f});
+    EXPECT_EQ(rm::Speaking.Text, "Zwei");
     QHeroCommands::DoStopSpeaking();
     EXPECT_FALSE(QSound::OtherSound.Active);
     audiotest::ExpectEveryFrame(Mix(), {0, 0});
