@@ -6,6 +6,9 @@
 
 namespace QHeroCommands {
 
+// The person (1-10) whose objects a "PERSONSPEAK" line animates; "SETACTUALPERSONNR" sets it.
+inline int PersonNr = 0;
+
 void CmdWalkTo(const TScriptLine& line);        // "WALKTO_x_y"
 void CmdPosition(const TScriptLine& line);      // "POSITION_x_y"
 void CmdLookDirection(const TScriptLine& line); // "LOOKDIRECTION_dir"
@@ -30,5 +33,9 @@ void CmdRestartTextScroll(const TScriptLine& line);
 // move the mouth. True when the speech has ended.
 bool SpeakCompleted();
 bool PersonSpeakCompleted();
+
+// The speech skip: ends the running speech now, stops the voice and drops the speech lines
+// queued directly behind the head. The running line completes at the next step.
+void DoStopSpeaking();
 
 } // namespace QHeroCommands

@@ -681,4 +681,36 @@ TEST_F(SceneLoader, ASceneChangeByScriptAlwaysClearsTheLoadingFlagAndTheHalt) {
     EXPECT_EQ(sm.CBScenes.ItemIndex, -1) << "scene 9 is no entry of the window's scene list";
 }
 
+TEST_F(SceneLoader, ASceneChangeFadesOutLoadsWithTheHeroOutOfSightAndFadesIn) {
+    rm::HeroX = rm::HeroSampleX = 200;
+    rm::HeroY = rm::HeroSampleY = 300;
+    rm::HeroPosX = 200;
+    rm::HeroPosY = 300;
+    auto& queue = QGame2Form.LBActionScripts;
+    queue.Add("LOADSCENE_2");
+    queue.Add("POSITION_120_450");
+    auto step = [this] {
+        clock.Advance(16);
+        QActionScripts::ProcessActionScripts();
+    };
+    step();
+    EXPECT_EQ(rm::SceneChangeHalt, 2);
+    for (int frame = 0; frame < 100 && queue.Item(0) != "SCENEFADE_IN"; ++frame)
+        step();
+    ASSERT_EQ(queue.Items, (V{"SCENEFADE_IN", "POSITION_120_450"}));
+    EXPECT_EQ(rm::CurrentScene, 1);
+    EXPECT_EQ(rm::SceneChangeHalt, 0);
+    EXPECT_EQ(rm::SceneBrightnessTarget, 0);
+    EXPECT_EQ(rm::SceneFadeSpeed, 0.2);
+    EXPECT_EQ(std::vector<double>({double(rm::HeroX), double(rm::HeroY), rm::HeroPosX, rm::HeroPosY,
+                                   double(rm::HeroSampleX), double(rm::HeroSampleY)}),
+              std::vector<double>({400, -1000, 400, -1000, 400, 0}));
+    for (int frame = 0; frame < 10 && queue.Count() > 0; ++frame)
+        step();
+    EXPECT_EQ(rm::SceneBrightnessTarget, 255);
+    EXPECT_EQ(rm::SceneFadeSpeed, 2.0);
+    EXPECT_EQ(rm::HeroX, 120);
+    EXPECT_EQ(rm::HeroY, 450);
+}
+
 } // namespace
