@@ -226,12 +226,15 @@ void TQGame2Form::MyClick(int button) {
             LBActionScripts.Add(line);
         }
         if (button == global::GameConfig.SecondaryButton) {
-            if (IsExitCursor(h.Cursor) && SceneEntered(h.VisitScene)) {
-                // A known exit: skip the walk there and change the scene at once.
-                LineRunning = false;
-                LBWaypoints.Clear();
-                while (LBActionScripts.Count() > 0 && HeadKeyword() != "LOADSCENE")
-                    LBActionScripts.Delete(0);
+            if (IsExitCursor(h.Cursor)) {
+                // A known exit: skip the walk there and change the scene at once. An exit
+                // not yet taken keeps its walk.
+                if (SceneEntered(h.VisitScene)) {
+                    LineRunning = false;
+                    LBWaypoints.Clear();
+                    while (LBActionScripts.Count() > 0 && HeadKeyword() != "LOADSCENE")
+                        LBActionScripts.Delete(0);
+                }
             } else {
                 // The secondary button never walks; its verb comes with the release.
                 DropQueue();
@@ -511,7 +514,7 @@ void TQGame2Form::EscapeKey(int scene) {
         rm::DialogColor = 0x0000FFFF; // yellow
         // Skip to the cut scene's next escape point; input may arrive while lines go.
         while (LBActionScripts.Count() > 0) {
-            const bool escapePoint = KeywordOf(LBActionScripts.Item(0)) == "ESCAPEPOINT";
+            const bool escapePoint = LBActionScripts.Item(0).starts_with("ESCAPEPOINT");
             LBActionScripts.Delete(0);
             if (qgame2Movement::ProcessMessages) qgame2Movement::ProcessMessages();
             if (escapePoint) break;
