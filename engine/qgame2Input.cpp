@@ -3,6 +3,7 @@
 // F10 and space. Every handler reads the pointer afresh when its message arrives.
 #include "engine/QActionScripts.h"
 #include "engine/QItems.h"
+#include "engine/QSoundManagement.h"
 #include "engine/gfxDisplay.h"
 #include "engine/global.h"
 #include "engine/main.h"
@@ -152,7 +153,7 @@ bool TQGame2Form::HeldItemUsedInstead(const TQHotSpot& h) {
 void TQGame2Form::DoStopSpeaking() {
     const plat::Tick now = plat::GetTickCount();
     rm::Speaking.MouthEndTick = rm::Speaking.EndTick = now;
-    // The voice channel is stopped by the sound management once it offers a voice stop.
+    QSoundManagementForm.StopOther();
     while (LBActionScripts.Count() > 1) {
         const std::string k = KeywordOf(LBActionScripts.Item(1));
         if (k != "SPEAK" && k != "PERSONSPEAK") break;

@@ -337,4 +337,36 @@ TEST_F(Input, CoinSchemeQueuesTheVerbReleasedOn) {
     EXPECT_EQ(Queue().back(), "LOADSCENE_5");
 }
 
+TEST_F(Input, ChangeSchemeAppliesTheCurrentVerbAndTheSecondaryButtonAdvancesIt) {
+    global::GameConfig.Scheme = 3;
+    struct Case {
+        int Verb;
+        bool Person;
+        std::vector<std::string> Queued;
+    };
+    const Case cases[] = {
+        {0, false, {"SPEAK_a", "SPEAK_c"}},
+        {1, false, {"SPEAK_b"}},
+        {1, true, {}}, // refused: no lines of the hot spot
+        {2, true, {"SPEAK_b"}},
+        {2, false, {}},
+    };
+    for (const Case& c : cases) {
+        Form.ChangeVerb = c.Verb;
+        rm::HotSpots[2].Person = c.Person;
+        Form.LBActionScripts.Clear();
+        PointAt(400, 175);
+        Form.MyMouseDown(Primary);
+        Form.MyMouseUp(Primary);
+        EXPECT_EQ(Queue(), c.Queued) << "verb " << c.Verb << " person " << c.Person;
+    }
+
+    Form.ChangeVerb = 2;
+    Form.LBActionScripts.Clear();
+    Form.MyMouseDown(Secondary);
+    Form.MyMouseUp(Secondary);
+    EXPECT_EQ(Form.ChangeVerb, 0);
+    EXPECT_TRUE(Queue().empty());
+}
+
 } // namespace
