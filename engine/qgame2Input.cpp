@@ -3,6 +3,7 @@
 // F10 and space. Every handler reads the pointer afresh when its message arrives.
 #include "engine/QActionScripts.h"
 #include "engine/QItems.h"
+#include "engine/QSound.h"
 #include "engine/QSoundManagement.h"
 #include "engine/gfxDisplay.h"
 #include "engine/global.h"
@@ -445,8 +446,15 @@ void TQGame2Form::MyMouseMove() {
                 if (rm::Items.HeldItem >= 0) return;
                 if (!DialogRunning() && textMayChange) rm::MouseOverText = h.Text;
                 if (!held) rm::CursorKind = GetSceneAlreadyEnteredCursor(r);
-                // The hover sound starts with the object once scenes play their sounds here.
-                setObjectVisible(h.MouseOverObject, true);
+                if (h.MouseOverObject >= 1 && h.MouseOverObject <= rm::SceneObjectCount) {
+                    TQSound& hover = QSound::HoverSound;
+                    if (!rm::SceneObjects[h.MouseOverObject].Visible) {
+                        TSpeakerLevels levels;
+                        levels.fill(0.8f);
+                        QSound::PlaySlot(hover, levels);
+                    }
+                    setObjectVisible(h.MouseOverObject, true);
+                }
             } else {
                 if (h.Id == cell) {
                     rm::MouseOverText.clear();

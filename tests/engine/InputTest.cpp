@@ -369,4 +369,17 @@ TEST_F(Input, ChangeSchemeAppliesTheCurrentVerbAndTheSecondaryButtonAdvancesIt) 
     EXPECT_TRUE(Queue().empty());
 }
 
+TEST_F(Input, MouseOverObjectShowsOnItsHotSpotOnly) {
+    rm::HotSpots[2].MouseOverObject = 7;
+    rm::SceneObjects[7].Visible = false;
+    PointAt(400, 175);
+    Form.MyMouseMove();
+    EXPECT_TRUE(rm::SceneObjects[7].Visible);
+    PointAt(400, 20); // no mark
+    Form.MyMouseMove();
+    EXPECT_FALSE(rm::SceneObjects[7].Visible);
+    EXPECT_EQ(rm::MouseOverText, "");
+    rm::SceneObjects[7] = TObjectAnimation{};
+}
+
 } // namespace
