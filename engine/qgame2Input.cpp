@@ -3,6 +3,7 @@
 // F10 and space. Every handler reads the pointer afresh when its message arrives.
 #include "engine/QActionScripts.h"
 #include "engine/QItems.h"
+#include "engine/QSaveSystem.h"
 #include "engine/QSound.h"
 #include "engine/QSoundManagement.h"
 #include "engine/gfxDisplay.h"
@@ -33,7 +34,6 @@ void OpenInGameMenu() {}
 void OpenQuitBox() {}
 void OpenLoadScreen() {}
 void OpenSaveScreen() {}
-void WriteCurrentStateToSlot0() {}
 bool DialogRunning() {
     return false;
 }
@@ -47,7 +47,14 @@ int BarItemAt(int, int) {
 void BarClick(int, int, int) {}
 void LookAtItem(int) {}
 void UseHeldItemOnHotSpot(int, const std::string&) {}
+// The refusal sentences arrive with the hero's speech texts.
 void SpeakRefusal(bool) {}
+
+// The automatic save, taken before the load screen and before quitting.
+void WriteSlot0() {
+    QSaveSystem::SaveSystem_CaptureState(0);
+    QSaveSystem::SaveSystem_WriteSlot(0);
+}
 
 int ClickCell(int x, int y) {
     return rm::ClickRaster.Get(x / 5, y / 5, 0);
@@ -394,7 +401,8 @@ void TQGame2Form::MyMouseUp_Coin(int, int x, int y) {
     const bool verbs = coin.HasTarget && h && h->Verbs == 3;
     const bool inBar = coin.Y < 50;
     if (rm::InMouthVerb(x, y)) {
-        if (!verbs) return;
+        // A coin over a bar item shows no talk verb; the remembered hot spot is an old one.
+        if (!verbs || !coin.TalkOffered) return;
         if (h->Person)
             QueueVerb(*h, "REDEN");
         else
@@ -493,12 +501,12 @@ void TQGame2Form::FormKeyDown(plat::Key key) {
     if (!DialogRunning() && !LineRunning && (IsRegularGameScene() || scene == 43)) {
         DropQueue();
         if (key == plat::Key::F5) {
-            if (scene != 43) WriteCurrentStateToSlot0();
+            if (scene != 43) WriteSlot0();
             OpenLoadScreen();
         } else if (key == plat::Key::F6) {
             if (scene != 43) OpenSaveScreen();
         } else if (key == plat::Key::F10) {
-            if (scene != 43) WriteCurrentStateToSlot0();
+            if (scene != 43) WriteSlot0();
             OpenQuitBox();
         }
     }
