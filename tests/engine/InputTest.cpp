@@ -131,7 +131,6 @@ TEST_F(Input, FloorClickWalksOnlyWhenFarEnoughAndNotTooSoon) {
 
     // 300 ms after the last click: dropped; 500 ms after it: taken.
     PointAt(600, 520);
-    clock.Advance(300 - 600);
     Form.LastClickTick = plat::GetTickCount() - 300;
     Form.MyClick(Primary);
     EXPECT_EQ(Queue().size(), 2u);
