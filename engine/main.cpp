@@ -353,6 +353,14 @@ int RunZorvandel(int argc, char** argv) {
     handlers.Window = [](plat::WindowMessage m) {
         if (m == plat::WindowMessage::Close) MessageLoop().Quit();
     };
+    handlers.MouseDown = [](plat::MouseButton b) { QGame2Form.MyMouseDown(static_cast<int>(b)); };
+    handlers.MouseUp = [](plat::MouseButton b) {
+        QGame2Form.MyClick(static_cast<int>(b));
+        QGame2Form.MyMouseUp(static_cast<int>(b));
+    };
+    handlers.MouseMove = [] { QGame2Form.MyMouseMove(); };
+    handlers.KeyDown = [](plat::Key k) { QGame2Form.FormKeyDown(k); };
+    handlers.KeyUp = [](plat::Key k) { QGame2Form.FormKeyUp(k); };
     MessageLoop().SetInputHandlers(std::move(handlers));
     qgame2Movement::ProcessMessages = [] { MessageLoop().ProcessMessages(); };
     qgame2Movement::PlayStepSound = [](int level, int pan) { QSound::PlayStepSound(level, pan); };

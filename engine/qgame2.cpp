@@ -26,7 +26,7 @@
 TQGame2Form QGame2Form;
 
 void TQGame2Form::RefreshPointer() {
-    // Nothing follows the pointer until the game window and its cursors exist.
+    MyMouseMove();
 }
 
 void TQGame2Form::AppEventsIdleLoading() {
@@ -120,6 +120,7 @@ void TQGame2Form::InitialiseGameLoop() {
     rm::EffectiveHalt = rm::SceneChangeHalt = rm::ScriptHalt = 0;
     rm::GamePaused = false;
     FramesDrawn = 0;
+    ChangeVerb = RefusalIndex = 0;
     rm::SceneBrightness = rm::SceneBrightnessTarget = 255.0;
     rm::SceneFadeSpeed = 4.0;
     rm::HeroX = rm::HeroSampleX = 400;

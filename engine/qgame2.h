@@ -3,9 +3,13 @@
 // input handlers that drive a running game.
 #pragma once
 #include "plat/clock.h"
+#include "plat/events.h"
+#include "plat/gfx.h"
 #include "plat/listbox.h"
 
 #include <string>
+
+struct TQHotSpot;
 
 class TQGame2Form {
 public:
@@ -16,6 +20,39 @@ public:
 
     // Runs the pointer-move handling once at the pointer's current position.
     void RefreshPointer();
+
+    // -------------------------------------------------------------------------------------
+    // Input of the game window (qgame2Input.cpp). Buttons: 0 left, 1 right; the settings say
+    // which is primary. Nothing reacts while a halt holds.
+
+    plat::Tick LastClickTick = 0;
+    int ChangeVerb = 0;   // the changing verb: 0 look, 1 use, 2 talk
+    int RefusalIndex = 0; // the next refusal sentence, 0-4
+
+    // On every release, before MyMouseUp: walks, hot-spot clicks, the bar.
+    void MyClick(int button);
+    void MyMouseDown(int button);
+    void MyMouseUp(int button);
+    void MyMouseDown_Simple(int button, int x, int y);
+    void MyMouseDown_Coin(int button, int x, int y);
+    void MyMouseDown_Change(int button, int x, int y);
+    void MyMouseUp_Simple(int button, int x, int y);
+    void MyMouseUp_Coin(int button, int x, int y);
+    void MyMouseUp_Change(int button, int x, int y);
+    // The cursor kind, the mouse-over text and the hot spots' mouse-over objects.
+    void MyMouseMove();
+    // The verb coin's icons under the pointer.
+    void MyMouseMove_Interface(int x, int y);
+    void FormKeyDown(plat::Key key);
+    void FormKeyUp(plat::Key key);
+    // Ends the current sentence and every speech line queued directly behind it.
+    void DoStopSpeaking();
+    // Record's cursor kind; exits turn green once their scene has been entered.
+    int GetSceneAlreadyEnteredCursor(int record) const;
+    // False in the title, cut-scene and credits scenes.
+    bool IsRegularGameScene() const;
+    // The pointer in game coordinates, inside the screen (in full screen at most 780, 580).
+    plat::Point GetMouseCoordinates() const;
 
     // The loading sequence: draws the loading screen on every idle call and runs the next
     // step when more than 10 ms have passed since the last one ended.
@@ -55,6 +92,19 @@ public:
 
     int FramesDrawn = 0;
 
+private:
+    std::string HeadKeyword() const;
+    // Stops the hero: no running line, no way points, an empty queue.
+    void DropQueue();
+    // The active record whose click id is the one remembered at the press.
+    TQHotSpot* PendingHotSpot() const;
+    // Queues the lines of every action row of the hot spot for verb, in table order.
+    void QueueVerb(const TQHotSpot& h, const std::string& verb);
+    // With an item held, uses it on the hot spot instead of a verb; true when one is held.
+    bool HeldItemUsedInstead(const TQHotSpot& h);
+    void EscapeKey(int scene);
+
+public:
     // -------------------------------------------------------------------------------------
     // Way points, facing and movement (qgame2Movement.cpp). Directions: 1 SW, 2 S, 3 SE,
     // 4 W, 5 E, 6 NW, 7 N, 8 NE; 0 in a way point keeps the facing.

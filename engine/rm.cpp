@@ -1,5 +1,6 @@
 #include "engine/rm.h"
 
+#include "engine/global.h"
 #include "engine/qgame2.h"
 
 namespace rm {
@@ -49,6 +50,27 @@ void LogScriptLine(const std::string& line) {
     if (line.size() <= 5 || line.compare(0, 6, "SCRIPT") != 0) return;
     if (!ScriptStateList.empty() && ScriptStateList.back() == line) return;
     ScriptStateList.push_back(line);
+}
+
+bool InRhombus(int px, int py, int leftX, int leftY, int topX, int topY, int rightX, int rightY, int bottomX,
+               int bottomY) {
+    return px + py > leftX + leftY && py - px > topY - topX && px + py < rightX + rightY && py - px < bottomY - bottomX;
+}
+
+bool InMouthVerb(int x, int y) {
+    const int X = VerbCoin.X, Y = VerbCoin.Y;
+    return InRhombus(x, y, X - 27, Y - 29, X, Y - 58, X + 27, Y - 29, X, Y - 1);
+}
+
+bool InEyeVerb(int x, int y) {
+    const int X = VerbCoin.X, Y = VerbCoin.Y;
+    if (global::GameConfig.OrientationRight) return InRhombus(x, y, X - 55, Y, X - 27, Y - 29, X - 1, Y, X - 27, Y + 29);
+    return InRhombus(x, y, X + 1, Y, X + 27, Y - 29, X + 55, Y, X + 27, Y + 29);
+}
+
+bool InHandVerb(int x, int y) {
+    const int X = VerbCoin.X, Y = VerbCoin.Y;
+    return InRhombus(x, y, X - 27, Y + 29, X, Y + 1, X + 27, Y + 29, X, Y + 58);
 }
 
 } // namespace rm

@@ -269,4 +269,13 @@ void LogScriptLine(const std::string& line);
 std::string DirectionName(int x, int y);
 std::string InitialDirectionName(int x, int y);
 
+// Strictly inside the rhombus of the four corners (left, top, right, bottom)?
+bool InRhombus(int px, int py, int leftX, int leftY, int topX, int topY, int rightX, int rightY, int bottomX,
+               int bottomY);
+// The verb coin's three verbs around its centre (VerbCoin.X, VerbCoin.Y): talk above, use
+// below, look beside it on the side the settings' orientation gives.
+bool InMouthVerb(int x, int y);
+bool InEyeVerb(int x, int y);
+bool InHandVerb(int x, int y);
+
 } // namespace rm

@@ -1,0 +1,553 @@
+// The game window's input: presses, releases and pointer moves become script lines on the
+// action queue, a held item's use, or a new cursor and mouse-over text; the keys Esc, F5, F6,
+// F10 and space. Every handler reads the pointer afresh when its message arrives.
+#include "engine/QActionScripts.h"
+#include "engine/QItems.h"
+#include "engine/QSaveSystem.h"
+#include "engine/QSound.h"
+#include "engine/QSoundManagement.h"
+#include "engine/gfxDisplay.h"
+#include "engine/global.h"
+#include "engine/main.h"
+#include "engine/pathfinding.h"
+#include "engine/qgame2.h"
+#include "engine/qgame2Movement.h"
+#include "engine/rm.h"
+#include "engine/storage.h"
+#include "plat/clock.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The in-game screens, the bar and conversations have no unit yet. Until they do, nothing is
+// open, nothing is consumed and nothing lies under the pointer.
+bool InGameScreenConsumes() {
+    return false;
+}
+bool AnyInGameScreenOpen() {
+    return false;
+}
+void CloseInGameScreens() {}
+void OpenInGameMenu() {}
+void OpenQuitBox() {}
+void OpenLoadScreen() {}
+void OpenSaveScreen() {}
+bool DialogRunning() {
+    return false;
+}
+bool DialogOptionsShown() {
+    return false;
+}
+void ChooseDialogOptionAt(int, int) {}
+int BarItemAt(int, int) {
+    return -1;
+}
+void BarClick(int, int, int) {}
+void LookAtItem(int) {}
+void UseHeldItemOnHotSpot(int, const std::string&) {}
+// The refusal sentences arrive with the hero's speech texts.
+void SpeakRefusal(bool) {}
+
+// The automatic save, taken before the load screen and before quitting.
+void WriteSlot0() {
+    QSaveSystem::SaveSystem_CaptureState(0);
+    QSaveSystem::SaveSystem_WriteSlot(0);
+}
+
+int ClickCell(int x, int y) {
+    return rm::ClickRaster.Get(x / 5, y / 5, 0);
+}
+
+std::string KeywordOf(const std::string& line) {
+    return QActionScripts::ParseScriptLine(line).Keyword;
+}
+
+bool IsExitCursor(int kind) {
+    return (kind >= 3 && kind <= 6) || kind == 12;
+}
+
+bool SceneEntered(int scene) {
+    return scene >= 1 && scene < rm::GameFlagCount && rm::GameFlags[scene];
+}
+
+// The first record with this click id, active or not; nullptr when none has it.
+TQHotSpot* FirstRecordWithId(int id) {
+    for (int r = 1; r <= rm::HotSpotCount; ++r)
+        if (rm::HotSpots[r].Id == id) return &rm::HotSpots[r];
+    return nullptr;
+}
+
+bool IsHotSpotRow(int row, const TQHotSpot& h) {
+    const TStringGrid& g = StorageForm.SGQActionList;
+    return g.Cell(0, row) == "HOTSPOT" && g.Cell(1, row) == std::to_string(h.Number);
+}
+
+bool IsRowOf(int row, const TQHotSpot& h, const std::string& verb) {
+    return IsHotSpotRow(row, h) && StorageForm.SGQActionList.Cell(2, row) == verb;
+}
+
+} // namespace
+
+plat::Point TQGame2Form::GetMouseCoordinates() const {
+    // Rasters are indexed by the pointer, and a window can report positions beyond its edge
+    // while a button is held.
+    plat::Point p = gfxDisplay::Pointer();
+    const int maxX = global::GameConfig.FullScreen ? 780 : 799;
+    const int maxY = global::GameConfig.FullScreen ? 580 : 599;
+    p.X = std::clamp(p.X, 0, maxX);
+    p.Y = std::clamp(p.Y, 0, maxY);
+    return p;
+}
+
+bool TQGame2Form::IsRegularGameScene() const {
+    const int scene = rm::CurrentScene + 1;
+    return !(scene == 10 || (scene >= 43 && scene <= 49) || scene == 52 || scene == 53 || scene == 64 ||
+             (scene >= 66 && scene <= 75));
+}
+
+int TQGame2Form::GetSceneAlreadyEnteredCursor(int record) const {
+    const TQHotSpot& h = rm::HotSpots[record];
+    if (!SceneEntered(h.VisitScene)) return h.Cursor;
+    switch (h.Cursor) {
+    case 3:
+        return 8;
+    case 4:
+        return 9;
+    case 5:
+        return 10;
+    case 6:
+    case 12:
+        return 11;
+    default:
+        return h.Cursor;
+    }
+}
+
+std::string TQGame2Form::HeadKeyword() const {
+    return LBActionScripts.Count() > 0 ? KeywordOf(LBActionScripts.Item(0)) : std::string();
+}
+
+void TQGame2Form::DropQueue() {
+    LineRunning = false;
+    LBWaypoints.Clear();
+    LBActionScripts.Clear();
+}
+
+TQHotSpot* TQGame2Form::PendingHotSpot() const {
+    for (int r = 1; r <= rm::HotSpotCount; ++r)
+        if (rm::HotSpots[r].Active && rm::HotSpots[r].Id == rm::VerbCoin.HotSpot) return &rm::HotSpots[r];
+    return nullptr;
+}
+
+void TQGame2Form::QueueVerb(const TQHotSpot& h, const std::string& verb) {
+    const TStringGrid& g = StorageForm.SGQActionList;
+    for (int row = 0; row < g.RowCount(); ++row)
+        if (IsRowOf(row, h, verb)) LBActionScripts.Add(g.Cell(3, row));
+}
+
+bool TQGame2Form::HeldItemUsedInstead(const TQHotSpot& h) {
+    if (rm::Items.HeldItem < 0) return false;
+    const TStringGrid& g = StorageForm.SGQActionList;
+    for (int row = 0; row < g.RowCount(); ++row)
+        if (IsHotSpotRow(row, h)) {
+            UseHeldItemOnHotSpot(h.Id, "MOUSEUP");
+            break;
+        }
+    return true;
+}
+
+void TQGame2Form::DoStopSpeaking() {
+    const plat::Tick now = plat::GetTickCount();
+    rm::Speaking.MouthEndTick = rm::Speaking.EndTick = now;
+    QSoundManagementForm.StopOther();
+    while (LBActionScripts.Count() > 1) {
+        const std::string k = KeywordOf(LBActionScripts.Item(1));
+        if (k != "SPEAK" && k != "PERSONSPEAK") break;
+        LBActionScripts.Delete(1);
+    }
+    rm::Speaking.Active = false;
+    rm::Speaking.PersonSpeaks = false;
+    rm::Speaking.Text.clear();
+    rm::MouseOverText.clear();
+}
+
+void TQGame2Form::MyClick(int button) {
+    if (rm::EffectiveHalt != 0) return;
+    const plat::Point p = GetMouseCoordinates();
+    int x = p.X, y = p.Y;
+    if (InGameScreenConsumes()) return;
+    const plat::Tick now = plat::GetTickCount();
+    // A double click would otherwise start the same walk or action twice; the bar must take
+    // quick clicks while the player browses the items.
+    if (now - LastClickTick < 500 && y > 50) return;
+    LastClickTick = now;
+    if (rm::VerbCoin.Shown) return;
+    if (DialogOptionsShown()) {
+        ChooseDialogOptionAt(x, y);
+        return;
+    }
+    if (LineRunning) {
+        const std::string k = HeadKeyword();
+        if (k == "WALKTO" && !DialogRunning())
+            DropQueue();
+        else if (k == "SPEAK" || k == "PERSONSPEAK")
+            DoStopSpeaking();
+    }
+    if (LineRunning || DialogRunning()) return;
+    if (y <= 50) {
+        BarClick(x, y, button);
+        if (global::GameConfig.Scheme == 1 || global::GameConfig.Scheme == 2) rm::VerbCoin.HasTarget = false;
+        if (x >= 750 && y <= 49 && IsRegularGameScene()) OpenInGameMenu();
+        return;
+    }
+    const int cell = ClickCell(x, y);
+    if (cell <= 1) {
+        if (cell == 0 && rm::Items.HeldItem >= 0) {
+            rm::Items.HeldItem = -1;
+            return;
+        }
+        if (button == global::GameConfig.PrimaryButton && WalkDistanceLongEnough(x, y) &&
+            (cell == 1 || pathfinding::FindNearestFloorCell(x, y))) {
+            LBActionScripts.Add("TURNDIRECTION_" + rm::InitialDirectionName(x, y));
+            LBActionScripts.Add("WALKTO_" + std::to_string(x) + "_" + std::to_string(y));
+        }
+        return;
+    }
+    for (int r = 1; r <= rm::HotSpotCount; ++r) {
+        const TQHotSpot& h = rm::HotSpots[r];
+        if (h.Id != cell) continue;
+        if (!h.Active) {
+            rm::Items.HeldItem = -1;
+            continue;
+        }
+        const TStringGrid& g = StorageForm.SGQActionList;
+        for (int row = 0; row < g.RowCount(); ++row) {
+            if (!IsRowOf(row, h, "CLICK")) continue;
+            if (rm::Items.HeldItem >= 0) {
+                UseHeldItemOnHotSpot(h.Id, "CLICK");
+                return;
+            }
+            const std::string& line = g.Cell(3, row);
+            if (LBActionScripts.Count() == 0 && KeywordOf(line) == "WALKTO")
+                LBActionScripts.Add("TURNDIRECTION_" + rm::DirectionName(x, y));
+            LBActionScripts.Add(line);
+        }
+        if (button == global::GameConfig.SecondaryButton) {
+            if (IsExitCursor(h.Cursor)) {
+                // A known exit: skip the walk there and change the scene at once. An exit
+                // not yet taken keeps its walk.
+                if (SceneEntered(h.VisitScene)) {
+                    LineRunning = false;
+                    LBWaypoints.Clear();
+                    while (LBActionScripts.Count() > 0 && HeadKeyword() != "LOADSCENE")
+                        LBActionScripts.Delete(0);
+                }
+            } else {
+                // The secondary button never walks; its verb comes with the release.
+                DropQueue();
+            }
+        }
+        return;
+    }
+}
+
+void TQGame2Form::MyMouseDown(int button) {
+    if (rm::EffectiveHalt != 0) return;
+    const plat::Point p = GetMouseCoordinates();
+    if (InGameScreenConsumes()) {
+        rm::VerbCoin.HasTarget = false;
+        return;
+    }
+    switch (global::GameConfig.Scheme) {
+    case 2:
+        MyMouseDown_Coin(button, p.X, p.Y);
+        break;
+    case 3:
+        MyMouseDown_Change(button, p.X, p.Y);
+        break;
+    default:
+        MyMouseDown_Simple(button, p.X, p.Y);
+        break;
+    }
+}
+
+void TQGame2Form::MyMouseDown_Simple(int, int x, int y) {
+    const int cell = ClickCell(x, y);
+    // A press on a hot spot interrupts a walk.
+    if (cell >= 2 && HeadKeyword() == "WALKTO") DropQueue();
+    rm::VerbCoin.HasTarget = false;
+    if (LineRunning || LBWaypoints.Count() > 0) return;
+    if (cell >= 2)
+        if (const TQHotSpot* h = FirstRecordWithId(cell); h && h->Verbs != 0) {
+            rm::VerbCoin.HasTarget = true;
+            rm::VerbCoin.HotSpot = h->Id;
+        }
+    rm::VerbCoin.X = x;
+    rm::VerbCoin.Y = y;
+}
+
+void TQGame2Form::MyMouseDown_Change(int button, int x, int y) {
+    MyMouseDown_Simple(button, x, y);
+    if (LineRunning || LBWaypoints.Count() > 0) return;
+    if (const int item = BarItemAt(x, y); item >= 0) {
+        rm::VerbCoin.HasTarget = true;
+        if (button == global::GameConfig.PrimaryButton) rm::VerbCoin.Item = item;
+    }
+}
+
+void TQGame2Form::MyMouseDown_Coin(int button, int x, int y) {
+    TVerbCoin& coin = rm::VerbCoin;
+    coin.HasTarget = false;
+    coin.Shown = false;
+    if (DialogRunning() || LineRunning || LBWaypoints.Count() > 0) return;
+    const bool primary = button == global::GameConfig.PrimaryButton;
+    const bool holding = rm::Items.HeldItem >= 0;
+    const int cell = ClickCell(x, y);
+    if (cell >= 2 && primary)
+        if (const TQHotSpot* h = FirstRecordWithId(cell); h && h->Verbs != 0) {
+            coin.HasTarget = true;
+            coin.Shown = !holding;
+            coin.HotSpot = h->Id;
+        }
+    coin.TalkOffered = true;
+    if (const int item = BarItemAt(x, y); item >= 0 && primary) {
+        coin.HasTarget = true;
+        coin.Shown = !holding;
+        coin.TalkOffered = false;
+        coin.Item = item;
+    }
+    coin.ButtonHeld = true;
+    coin.X = x;
+    coin.Y = y;
+}
+
+void TQGame2Form::MyMouseUp(int button) {
+    if (rm::EffectiveHalt != 0) return;
+    const plat::Point p = GetMouseCoordinates();
+    if (InGameScreenConsumes()) return;
+    switch (global::GameConfig.Scheme) {
+    case 2:
+        MyMouseUp_Coin(button, p.X, p.Y);
+        break;
+    case 3:
+        MyMouseUp_Change(button, p.X, p.Y);
+        break;
+    default:
+        MyMouseUp_Simple(button, p.X, p.Y);
+        break;
+    }
+}
+
+void TQGame2Form::MyMouseUp_Simple(int button, int, int) {
+    if (DialogRunning() || LineRunning || !rm::VerbCoin.HasTarget) return;
+    const TQHotSpot* h = PendingHotSpot();
+    if (!h || h->Verbs != 3 || HeldItemUsedInstead(*h) || !IsRegularGameScene()) return;
+    QueueVerb(*h, button == global::GameConfig.PrimaryButton ? "UNTERSUCHEN" : "REDEN");
+}
+
+void TQGame2Form::MyMouseUp_Change(int button, int, int) {
+    if (DialogRunning() || LineRunning || !rm::VerbCoin.HasTarget) return;
+    const TQHotSpot* h = PendingHotSpot();
+    const bool regular = IsRegularGameScene();
+    const bool holding = rm::Items.HeldItem >= 0;
+    if (button == global::GameConfig.PrimaryButton) {
+        if (rm::VerbCoin.Y < 50 || !h || h->Verbs != 3) return;
+        switch (ChangeVerb) {
+        case 0:
+            if (!HeldItemUsedInstead(*h) && regular) QueueVerb(*h, "UNTERSUCHEN");
+            break;
+        case 1:
+            if (h->Person && !holding)
+                SpeakRefusal(false);
+            else if (!HeldItemUsedInstead(*h) && regular)
+                QueueVerb(*h, "REDEN");
+            break;
+        default:
+            if (!h->Person)
+                SpeakRefusal(true);
+            else if (!HeldItemUsedInstead(*h) && regular)
+                QueueVerb(*h, "REDEN");
+            break;
+        }
+        return;
+    }
+    if (BarItemAt(rm::VerbCoin.X, rm::VerbCoin.Y) >= 0 && !holding) ChangeVerb = (ChangeVerb + 1) % 3;
+    if (!h || h->Verbs != 3) return;
+    const TStringGrid& g = StorageForm.SGQActionList;
+    for (int row = 0; row < g.RowCount(); ++row) {
+        if (!IsHotSpotRow(row, *h)) continue;
+        if (rm::Items.HeldItem >= 0) {
+            rm::Items.HeldItem = -1;
+            return;
+        }
+        if (g.Cell(2, row) == "REDEN") {
+            ChangeVerb = (ChangeVerb + 1) % 3;
+            return;
+        }
+    }
+}
+
+void TQGame2Form::MyMouseUp_Coin(int, int x, int y) {
+    TVerbCoin& coin = rm::VerbCoin;
+    coin.ButtonHeld = false;
+    const TQHotSpot* h = PendingHotSpot();
+    if (rm::Items.HeldItem >= 0 && coin.HasTarget) {
+        if (h) HeldItemUsedInstead(*h);
+        return;
+    }
+    if (!coin.Shown) return;
+    const bool verbs = coin.HasTarget && h && h->Verbs == 3;
+    const bool inBar = coin.Y < 50;
+    if (rm::InMouthVerb(x, y)) {
+        // A coin over a bar item shows no talk verb; the remembered hot spot is an old one.
+        if (!verbs || !coin.TalkOffered) return;
+        if (h->Person)
+            QueueVerb(*h, "REDEN");
+        else
+            SpeakRefusal(true);
+    } else if (rm::InHandVerb(x, y)) {
+        if (inBar)
+            rm::Items.HeldItem = coin.Item;
+        else if (verbs && !h->Person)
+            QueueVerb(*h, "REDEN");
+        else if (verbs)
+            SpeakRefusal(false);
+    } else if (rm::InEyeVerb(x, y)) {
+        if (inBar)
+            LookAtItem(coin.Item);
+        else if (verbs)
+            QueueVerb(*h, "UNTERSUCHEN");
+    }
+}
+
+void TQGame2Form::MyMouseMove() {
+    if (rm::EffectiveHalt != 0) {
+        rm::MouseOverText.clear();
+        return;
+    }
+    const plat::Point p = GetMouseCoordinates();
+    if (InGameScreenConsumes()) return;
+    const int cell = ClickCell(p.X, p.Y);
+    const bool held = rm::VerbCoin.ButtonHeld;
+    if (cell <= 1 || held)
+        rm::CursorKind = 1;
+    else
+        for (int r = 1; r <= rm::HotSpotCount; ++r)
+            if (rm::HotSpots[r].Active && rm::HotSpots[r].Id == cell) rm::CursorKind = 15;
+    const bool textMayChange = LBActionScripts.Count() == 0 || HeadKeyword() == "WALKTO";
+    auto setObjectVisible = [](int object, bool visible) {
+        if (object >= 1 && object <= rm::SceneObjectCount) rm::SceneObjects[object].Visible = visible;
+    };
+    if (cell == 0) {
+        rm::MouseOverText.clear();
+        if (!rm::ItemMouseOverText.empty() && !DialogRunning() && (!LineRunning || HeadKeyword() == "WALKTO"))
+            rm::MouseOverText = rm::ItemMouseOverText;
+        for (int r = 1; r <= rm::HotSpotCount; ++r)
+            setObjectVisible(rm::HotSpots[r].MouseOverObject, false);
+    } else {
+        for (int r = 1; r <= rm::HotSpotCount; ++r) {
+            const TQHotSpot& h = rm::HotSpots[r];
+            if (h.Active && h.Id == cell) {
+                // The inventory's own text for using the held item comes with the bar.
+                if (rm::Items.HeldItem >= 0) return;
+                if (!DialogRunning() && textMayChange) rm::MouseOverText = h.Text;
+                if (!held) rm::CursorKind = GetSceneAlreadyEnteredCursor(r);
+                if (h.MouseOverObject >= 1 && h.MouseOverObject <= rm::SceneObjectCount) {
+                    TQSound& hover = QSound::HoverSound;
+                    if (!rm::SceneObjects[h.MouseOverObject].Visible) {
+                        TSpeakerLevels levels;
+                        levels.fill(0.8f);
+                        QSound::PlaySlot(hover, levels);
+                    }
+                    setObjectVisible(h.MouseOverObject, true);
+                }
+            } else {
+                if (h.Id == cell) {
+                    rm::MouseOverText.clear();
+                    rm::CursorKind = 1;
+                }
+                setObjectVisible(h.MouseOverObject, false);
+            }
+        }
+    }
+    MyMouseMove_Interface(p.X, p.Y);
+}
+
+void TQGame2Form::MyMouseMove_Interface(int x, int y) {
+    TVerbCoin& c = rm::VerbCoin;
+    c.TalkIcon = rm::InMouthVerb(x, y) ? c.TalkIcon2 : c.TalkIcon1;
+    c.LookIcon = rm::InEyeVerb(x, y) ? c.LookIcon2 : c.LookIcon1;
+    c.UseIcon = rm::InHandVerb(x, y) ? c.UseIcon2 : c.UseIcon1;
+}
+
+void TQGame2Form::FormKeyDown(plat::Key key) {
+    if (key == plat::Key::Space) {
+        if (!DialogRunning()) rm::HelpOverlay = true;
+        return;
+    }
+    if (rm::EffectiveHalt == 2) return;
+    if (AnyInGameScreenOpen()) {
+        CloseInGameScreens();
+        return;
+    }
+    rm::Items.HeldItem = -1;
+    const int scene = rm::CurrentScene + 1;
+    if (key == plat::Key::Escape) {
+        EscapeKey(scene);
+        return;
+    }
+    if (!DialogRunning() && !LineRunning && (IsRegularGameScene() || scene == 43)) {
+        DropQueue();
+        if (key == plat::Key::F5) {
+            if (scene != 43) WriteSlot0();
+            OpenLoadScreen();
+        } else if (key == plat::Key::F6) {
+            if (scene != 43) OpenSaveScreen();
+        } else if (key == plat::Key::F10) {
+            if (scene != 43) WriteSlot0();
+            OpenQuitBox();
+        }
+    }
+    if (key == plat::Key::F10) MessageLoop().Quit();
+}
+
+void TQGame2Form::EscapeKey(int scene) {
+    if (scene == 43) {
+        OpenQuitBox();
+        return;
+    }
+    const bool cutScene = scene == 44 || scene == 45 || scene == 46 || scene == 48 || scene == 52 ||
+                          (scene >= 66 && scene <= 68) || (scene == 49 && global::GameConfig.Final);
+    if (cutScene) {
+        if (!LineRunning) return;
+        const std::string head = LBActionScripts.Item(0);
+        if (KeywordOf(head) == "LOADSCENENOFADING" || head.starts_with("SCENEFADE_IN") ||
+            head.starts_with("SCENEFADE_OUT"))
+            return;
+        LineRunning = false;
+        DoStopSpeaking();
+        rm::DialogColor = 0x0000FFFF; // yellow
+        // Skip to the cut scene's next escape point; input may arrive while lines go.
+        while (LBActionScripts.Count() > 0) {
+            const bool escapePoint = LBActionScripts.Item(0).starts_with("ESCAPEPOINT");
+            LBActionScripts.Delete(0);
+            if (qgame2Movement::ProcessMessages) qgame2Movement::ProcessMessages();
+            if (escapePoint) break;
+        }
+        return;
+    }
+    const std::string k = HeadKeyword();
+    if (LineRunning && (k == "SPEAK" || k == "PERSONSPEAK")) {
+        DoStopSpeaking();
+        return;
+    }
+    if (DialogRunning() || LineRunning || !IsRegularGameScene()) return;
+    DropQueue();
+    OpenInGameMenu();
+}
+
+void TQGame2Form::FormKeyUp(plat::Key key) {
+    if (key == plat::Key::Space) rm::HelpOverlay = false;
+}
