@@ -2,6 +2,7 @@
 // action queue, a held item's use, or a new cursor and mouse-over text; the keys Esc, F5, F6,
 // F10 and space. Every handler reads the pointer afresh when its message arrives.
 #include "engine/QActionScripts.h"
+#include "engine/QHeroCommands.h"
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
 #include "engine/QSound.h"
@@ -158,20 +159,7 @@ bool TQGame2Form::HeldItemUsedInstead(const TQHotSpot& h) {
     return true;
 }
 
-void TQGame2Form::DoStopSpeaking() {
-    const plat::Tick now = plat::GetTickCount();
-    rm::Speaking.MouthEndTick = rm::Speaking.EndTick = now;
-    QSoundManagementForm.StopOther();
-    while (LBActionScripts.Count() > 1) {
-        const std::string k = KeywordOf(LBActionScripts.Item(1));
-        if (k != "SPEAK" && k != "PERSONSPEAK") break;
-        LBActionScripts.Delete(1);
-    }
-    rm::Speaking.Active = false;
-    rm::Speaking.PersonSpeaks = false;
-    rm::Speaking.Text.clear();
-    rm::MouseOverText.clear();
-}
+void TQGame2Form::DoStopSpeaking() { QHeroCommands::DoStopSpeaking(); }
 
 void TQGame2Form::MyClick(int button) {
     if (rm::EffectiveHalt != 0) return;
