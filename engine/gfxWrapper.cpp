@@ -21,14 +21,12 @@ plat::Image frame = plat::MakeImage(800, 600, plat::Rgb(0, 0, 0));
 std::vector<std::string>* recorder = nullptr;
 bool reportedNoFreeSlot = false;
 
-void Record(const std::string& line) {
-    if (recorder) recorder->push_back(line);
-}
-
-std::string Fmt(const char* format, auto... args) {
+// A call as a text line, for the tests' call lists; nothing is formatted while no one records.
+void Record(const char* format, auto... args) {
+    if (!recorder) return;
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, format, args...);
-    return buffer;
+    recorder->push_back(buffer);
 }
 
 bool UsedSlot(int slot) {
@@ -139,7 +137,7 @@ void FreeTextureSlot(int slot) {
 
 void BeginFrame(bool filtered) {
     StretchFiltered = filtered;
-    Record(Fmt("BeginFrame %d", filtered ? 1 : 0));
+    Record("BeginFrame %d", filtered ? 1 : 0);
     if (UseDirect3D)
         gfxD3D::BeginFrame();
     else
@@ -147,7 +145,7 @@ void BeginFrame(bool filtered) {
 }
 
 void EndFrame() {
-    Record("EndFrame");
+    Record("%s", "EndFrame");
     if (UseDirect3D)
         gfxD3D::EndFrame();
     else
@@ -155,7 +153,7 @@ void EndFrame() {
 }
 
 void DrawSprite(int x, int y, int slot, int stripLeft, int stripWidth, double brightness) {
-    Record(Fmt("DrawSprite %d %d %d %d %d %.1f", x, y, slot, stripLeft, stripWidth, brightness));
+    Record("DrawSprite %d %d %d %d %d %.1f", x, y, slot, stripLeft, stripWidth, brightness);
     if (!UsedSlot(slot)) return;
     const TQBMPs& s = rm::TextureSlots[slot];
     if (UseDirect3D) {
@@ -197,8 +195,8 @@ void DrawObject(int index) {
 }
 
 void DrawStretched(const TRect& rect, int slot, int brightness) {
-    Record(Fmt("DrawStretched %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot,
-               brightness));
+    Record("DrawStretched %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot,
+               brightness);
     if (!UsedSlot(slot)) return;
     const TQBMPs& s = rm::TextureSlots[slot];
     if (UseDirect3D) {
@@ -212,9 +210,9 @@ void DrawStretched(const TRect& rect, int slot, int brightness) {
 
 void TextOut(const TRect& rect, const std::string& text, int weight, int underline, int alignment, int font,
              int colour) {
-    Record(Fmt("TextOut %d %d %d %d %d %d %d %d %06X ", rect.Left, rect.Top, rect.Right, rect.Bottom, weight,
-               underline, alignment, font, colour) +
-           text);
+    Record("TextOut %d %d %d %d %d %d %d %d %06X ", rect.Left, rect.Top, rect.Right, rect.Bottom, weight, underline,
+           alignment, font, colour);
+    if (recorder) recorder->back() += text;
     if (UseDirect3D) {
         gfxD3D::TextOut(rect, text, font, colour);
         return;
@@ -311,14 +309,14 @@ void DrawHero(bool walking) {
 }
 
 void DrawSilhouette(const TRect& rect, int slot, int opacity) {
-    Record(
-        Fmt("DrawSilhouette %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot, opacity));
+    Record("DrawSilhouette %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot, opacity);
     if (UseDirect3D || !UsedSlot(slot) || opacity <= 0) return;
     const TQBMPs& s = rm::TextureSlots[slot];
     const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap.Width), std::min(s.Height, s.Bitmap.Height)};
-    plat::StretchImage(frame, rect, plat::Silhouette(s.Bitmap), part,
+    // Brightness 0 darkens the picture to black and keeps its alpha: the silhouette, without a copy.
+    plat::StretchImage(frame, rect, s.Bitmap, part,
                        StretchFiltered ? plat::StretchFilter::Bilinear : plat::StretchFilter::Nearest,
-                       std::min(opacity, 255));
+                       std::min(opacity, 255), 0);
 }
 
 void CheckDevice() {
