@@ -21,16 +21,12 @@ std::string LogicalKey(std::string_view logicalPath) {
     return plat::UpperCase(plat::ReplaceAll(logicalPath, "/", "\\"));
 }
 
-std::string WithExtension(const std::string& path, const char* extension) {
-    return path.substr(0, path.size() >= 4 ? path.size() - 4 : 0) + extension;
-}
-
 // A picture is read under its ".png"/".bmp" name: rename the stored file for the read.
 // A file of that name left by an earlier run is used as it is.
 std::string MapPicture(const std::string& stored, const char* extension) {
-    const std::string renamed = WithExtension(stored, extension);
+    const std::string renamed = plat::ReplaceExtension(stored, extension);
     if (!plat::FileExists(renamed) && !plat::RenameNoReplace(stored, renamed))
-        return stored;   // read-only Res/, say: the reader takes the stored file by its content
+        return stored; // read-only Res/, say: the reader takes the stored file by its content
     rm::RenamedAssetFile = renamed;
     return renamed;
 }
@@ -38,7 +34,7 @@ std::string MapPicture(const std::string& stored, const char* extension) {
 // The dialog table is stored as a ZIP archive; its one member is unpacked beside it.
 std::string MapTable(const std::string& stored, const std::string& logicalKey) {
     // An interrupted run of an older build may have left the archive under ".zip".
-    const std::string leftOver = WithExtension(stored, ".zip");
+    const std::string leftOver = plat::ReplaceExtension(stored, ".zip");
     if (plat::FileExists(leftOver) && !plat::FileExists(stored)) plat::RenameNoReplace(leftOver, stored);
 
     const std::string memberName = plat::FileNamePart(logicalKey);
@@ -49,7 +45,7 @@ std::string MapTable(const std::string& stored, const std::string& logicalKey) {
         return stored;
     }
     const std::string unpacked = rm::ResFolder + memberName;
-    if (!plat::WriteFileAtomic(unpacked, *bytes, &error)) return stored;   // read by content instead
+    if (!plat::WriteFileAtomic(unpacked, *bytes, &error)) return stored; // read by content instead
     rm::RenamedAssetFile = unpacked;
     return unpacked;
 }
@@ -60,10 +56,13 @@ void UseCryptedFilenameTable(const TCryptedFilename* newTable, int count) {
     table = newTable;
     tableCount = newTable ? count : 0;
     byLogicalPath.clear();
-    for (int i = 0; i < tableCount; ++i) byLogicalPath.emplace(table[i].LogicalPath, i);   // first pair wins
+    for (int i = 0; i < tableCount; ++i)
+        byLogicalPath.emplace(table[i].LogicalPath, i); // first pair wins
 }
 
-int CryptedFilenameCount() { return tableCount; }
+int CryptedFilenameCount() {
+    return tableCount;
+}
 
 std::string StoredNameOf(std::string_view logicalPath) {
     auto it = byLogicalPath.find(LogicalKey(logicalPath));
@@ -89,7 +88,7 @@ void RestoreFileName() {
         plat::DeleteFileIfExists(file);
         return;
     }
-    const std::string stored = WithExtension(file, ".mvx");
+    const std::string stored = plat::ReplaceExtension(file, ".mvx");
     if (!plat::FileExists(stored) && plat::FileExists(file)) plat::RenameNoReplace(file, stored);
 }
 

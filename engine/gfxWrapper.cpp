@@ -44,10 +44,6 @@ int FirstFreeSlot() {
     return -1;
 }
 
-std::string PngName(const std::string& fileName) {
-    return fileName.substr(0, fileName.size() >= 4 ? fileName.size() - 4 : 0) + ".png";
-}
-
 void Claim(int slot, bool locked, int id, int width, int height) {
     TQBMPs& s = rm::TextureSlots[slot];
     s.Id = id;
@@ -62,7 +58,7 @@ void Claim(int slot, bool locked, int id, int width, int height) {
 // marker the picture is drawn opaque; with one, a grey copy of its alpha takes a second slot.
 bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& alphaSlot, bool locked, int id,
                   int width, int height) {
-    const std::string path = plat::Resolve(rm::ProjectFolder + PngName(fileName));
+    const std::string path = plat::Resolve(rm::ProjectFolder + plat::ReplaceExtension(fileName, ".png"));
     std::string error;
     plat::Image picture = plat::LoadImage(path, &error);
     if (picture.Empty()) {
@@ -116,9 +112,10 @@ void LoadTexture(bool locked, int id, const std::string& fileName, const std::st
     slot = FirstFreeSlot();
     if (slot < 0) return;
     Claim(slot, locked, id, width, height);
-    const bool loaded = UseDirect3D ? gfxD3D::LoadTexture(rm::TextureSlots[slot], PngName(fileName))
-                                    : LoadSoftware(fileName, !alphaMarker.empty(), slot, alphaSlot, locked,
-                                                   id, width, height);
+    const bool loaded =
+        UseDirect3D
+            ? gfxD3D::LoadTexture(rm::TextureSlots[slot], plat::ReplaceExtension(fileName, ".png"))
+            : LoadSoftware(fileName, !alphaMarker.empty(), slot, alphaSlot, locked, id, width, height);
     if (!loaded) {
         FreeTextureSlot(slot);
         slot = -1;
@@ -195,8 +192,7 @@ void DrawObject(int index) {
 }
 
 void DrawStretched(const TRect& rect, int slot, int brightness) {
-    Record("DrawStretched %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot,
-               brightness);
+    Record("DrawStretched %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot, brightness);
     if (!UsedSlot(slot)) return;
     const TQBMPs& s = rm::TextureSlots[slot];
     if (UseDirect3D) {
@@ -210,8 +206,8 @@ void DrawStretched(const TRect& rect, int slot, int brightness) {
 
 void TextOut(const TRect& rect, const std::string& text, int weight, int underline, int alignment, int font,
              int colour) {
-    Record("TextOut %d %d %d %d %d %d %d %d %06X ", rect.Left, rect.Top, rect.Right, rect.Bottom, weight, underline,
-           alignment, font, colour);
+    Record("TextOut %d %d %d %d %d %d %d %d %06X ", rect.Left, rect.Top, rect.Right, rect.Bottom, weight,
+           underline, alignment, font, colour);
     if (recorder) recorder->back() += text;
     if (UseDirect3D) {
         gfxD3D::TextOut(rect, text, font, colour);

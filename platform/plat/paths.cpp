@@ -134,4 +134,10 @@ std::string FolderPart(std::string_view path) {
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
+std::string ReplaceExtension(std::string_view path, std::string_view extension) {
+    std::string out(path.substr(0, path.size() >= 4 ? path.size() - 4 : 0));
+    out += extension;
+    return out;
+}
+
 } // namespace plat

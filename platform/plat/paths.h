@@ -9,7 +9,7 @@ namespace plat {
 
 // Folder of the running program, ending in "/". Tests may override it.
 std::string ProgramFolder();
-void SetProgramFolder(std::string folder);   // empty restores /proc/self/exe's folder
+void SetProgramFolder(std::string folder); // empty restores /proc/self/exe's folder
 
 // "\" becomes "/"; nothing else changes.
 std::string NativeSeparators(std::string_view path);
@@ -21,6 +21,10 @@ std::string Resolve(std::string_view path);
 
 // Forgets the cached folder listings (after a test rebuilt a folder, say).
 void ClearResolveCache();
+
+// path with its last four characters (the ".xyz" of the game's file names) replaced by
+// extension, e.g. "frame001.bmp" -> "frame001.png".
+std::string ReplaceExtension(std::string_view path, std::string_view extension);
 
 // The last component of a "\" or "/" path.
 std::string FileNamePart(std::string_view path);
