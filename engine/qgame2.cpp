@@ -289,12 +289,8 @@ void TQGame2Form::AnimationFlipper(int object, plat::Tick now) {
             if (o.Style == "SINGLEHIDE") o.Visible = false;
         }
     }
-    if (o.StepSound && (o.Frame == 3 || o.Frame == 9 || o.Frame == 15 || o.Frame == 21) &&
-        qgame2Movement::PlayStepSound) {
-        const int volume = qgame2Movement::StepVolume ? qgame2Movement::StepVolume() : 0;
-        const int pan = static_cast<int>((o.X + o.FrameWidth) / 850.0 * 255);
-        qgame2Movement::PlayStepSound(qgame2Movement::StepSoundLevel(o.Depth, volume), pan);
-    }
+    if (o.StepSound && (o.Frame == 3 || o.Frame == 9 || o.Frame == 15 || o.Frame == 21))
+        qgame2Movement::PlayFootstep(o.Depth, o.X + o.FrameWidth);
     o.LastTick = now;
 }
 

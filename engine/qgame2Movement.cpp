@@ -17,7 +17,11 @@
 
 namespace qgame2Movement {
 
-int StepSoundLevel(int depth, int stepVolume) { return QSound::StepSoundLevel(depth, stepVolume); }
+void PlayFootstep(int depth, int x) {
+    if (!PlayStepSound) return;
+    const int volume = StepVolume ? StepVolume() : 0;
+    PlayStepSound(QSound::StepSoundLevel(depth, volume), static_cast<int>(x / 850.0 * 255));
+}
 
 } // namespace qgame2Movement
 
@@ -323,12 +327,8 @@ bool TQGame2Form::WalkDistanceLongEnough(int x, int y) {
 void TQGame2Form::HeroFlipper(plat::Tick now) {
     if (now - rm::HeroFrameTick > 85) {
         const bool walking = LBWaypoints.Count() > 0;
-        if (walking && (rm::HeroFrame == 3 || rm::HeroFrame == 9) && qgame2Movement::PlayStepSound) {
-            const int volume = qgame2Movement::StepVolume ? qgame2Movement::StepVolume() : 0;
-            const int level = qgame2Movement::StepSoundLevel(rm::HeroScale, volume);
-            const int pan = static_cast<int>((rm::HeroX + 50) / 850.0 * 255);
-            qgame2Movement::PlayStepSound(level, pan);
-        }
+        if (walking && (rm::HeroFrame == 3 || rm::HeroFrame == 9))
+            qgame2Movement::PlayFootstep(rm::HeroScale, rm::HeroX + 50);
         if (walking && ++rm::HeroFrame >= rm::HeroFrameCount) rm::HeroFrame = 0;
         rm::HeroFrameTick = now;
     }

@@ -18,8 +18,8 @@ inline std::function<void(int level, int pan)> PlayStepSound;
 // The scene's STEP_VOLUME (0-255); 0 while nothing answers.
 inline std::function<int()> StepVolume;
 
-// The level of a footstep of a figure at depth (the hero: its scale) d with the scene's step
-// volume: Trunc(d² / (15000 / volume)); a volume of 0 (or less) gives silence.
-int StepSoundLevel(int depth, int stepVolume);
+// A footstep of a figure at depth (the hero: its scale) with its pan from x (0-850 across the
+// screen): the level from the scene's step volume, played through PlayStepSound.
+void PlayFootstep(int depth, int x);
 
 } // namespace qgame2Movement

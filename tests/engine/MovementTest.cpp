@@ -1,4 +1,5 @@
 #include "engine/PathTestSupport.h"
+#include "engine/QSound.h"
 #include "engine/pathfinding.h"
 #include "engine/qgame2.h"
 #include "engine/qgame2Movement.h"
@@ -382,7 +383,7 @@ TEST_F(Movement, NothingDividesByZero) {
         int Depth, Volume, Level;
     } levels[] = {{100, 150, 100}, {100, 0, 0}, {50, 255, 42}, {200, 255, 680}, {0, 255, 0}};
     for (const auto& l : levels)
-        EXPECT_EQ(qgame2Movement::StepSoundLevel(l.Depth, l.Volume), l.Level) << l.Depth << " " << l.Volume;
+        EXPECT_EQ(QSound::StepSoundLevel(l.Depth, l.Volume), l.Level) << l.Depth << " " << l.Volume;
 
     std::vector<int> heard;
     qgame2Movement::PlayStepSound = [&](int level, int) { heard.push_back(level); };
