@@ -84,6 +84,19 @@ plat::Rect PictureRect(const TQBMPs& s) {
     return {0, 0, s.Bitmap.Width, s.Bitmap.Height};
 }
 
+// The depth (percent) and the light of the scene at pixel (x, y); a point off the screen
+// takes the nearest one on it, so no raster is read outside its bounds.
+int DepthAt(int x, int y) {
+    return rm::DepthRaster.Get(std::clamp(x, 0, 799), std::clamp(y, 0, 599), TDepthRaster::InitialValue);
+}
+int LightAt(int x, int y) {
+    return rm::LightRaster.Get(std::clamp(x, 0, 799) / 5, std::clamp(y, 0, 599) / 5,
+                               TLightRaster::InitialValue);
+}
+double SceneLit(double light) {
+    return rm::SceneBrightness < 255 ? light / 255.0 * rm::SceneBrightness : light;
+}
+
 } // namespace
 
 bool gfxWrapper_CreateGraphicsInterface() {
@@ -186,7 +199,7 @@ void DrawSpriteUnlit(int x, int y, int slot) {
 void DrawObject(int index) {
     const TObjectAnimation& o = rm::SceneObjects[index];
     double b = o.Brightness;
-    if (o.SceneBrightness && rm::SceneBrightness < 255) b = b / 255 * rm::SceneBrightness;
+    if (o.SceneBrightness) b = SceneLit(b);
     const int frameIndex = o.Frame >= 0 && o.Frame < static_cast<int>(o.Frames.size()) ? o.Frame : 0;
     DrawSprite(o.X, o.Y, o.Frames[frameIndex].Picture, 0, o.FrameWidth, b);
 }
@@ -218,19 +231,6 @@ void TextOut(const TRect& rect, const std::string& text, int weight, int underli
 }
 
 namespace {
-
-// The depth (percent) and the light of the scene at pixel (x, y); a point off the screen
-// takes the nearest one on it, so no raster is read outside its bounds.
-int DepthAt(int x, int y) {
-    return rm::DepthRaster.Get(std::clamp(x, 0, 799), std::clamp(y, 0, 599), TDepthRaster::InitialValue);
-}
-int LightAt(int x, int y) {
-    return rm::LightRaster.Get(std::clamp(x, 0, 799) / 5, std::clamp(y, 0, 599) / 5,
-                               TLightRaster::InitialValue);
-}
-double SceneLit(int light) {
-    return rm::SceneBrightness < 255 ? light / 255.0 * rm::SceneBrightness : light;
-}
 
 // A frame of frameWidth x frameHeight scaled to scale percent with its feet, bottomDistance
 // pixels above its lower edge (before scaling), at (x, y).
