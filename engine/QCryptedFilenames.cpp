@@ -60,10 +60,6 @@ void UseCryptedFilenameTable(const TCryptedFilename* newTable, int count) {
         byLogicalPath.emplace(table[i].LogicalPath, i); // first pair wins
 }
 
-int CryptedFilenameCount() {
-    return tableCount;
-}
-
 std::string StoredNameOf(std::string_view logicalPath) {
     auto it = byLogicalPath.find(LogicalKey(logicalPath));
     return it == byLogicalPath.end() ? std::string() : std::string(table[it->second].StoredName);

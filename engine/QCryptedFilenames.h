@@ -15,7 +15,6 @@ namespace QCryptedFilenames {
 
 // Installs the name table (the program installs the generated one; tests their own).
 void UseCryptedFilenameTable(const TCryptedFilename* table, int count);
-int CryptedFilenameCount();
 
 // The stored name of a logical path (any case), or "" when the table lacks it.
 std::string StoredNameOf(std::string_view logicalPath);

@@ -97,7 +97,6 @@ void ReadConfigText(std::string_view text) {
 }
 
 void UseProjectTable(const TProjectTable* table) { projectTable = table; }
-const TProjectTable* CurrentProjectTable() { return projectTable; }
 
 std::string LookupProjectValue(int block, std::string_view key, std::string_view fallback) {
     const TProjectTable* t = projectTable;

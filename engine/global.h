@@ -42,7 +42,6 @@ void ReadConfigText(std::string_view text);
 
 // The table LookupProjectValue reads; the program installs the built-in one at start.
 void UseProjectTable(const TProjectTable* table);
-const TProjectTable* CurrentProjectTable();
 
 // The value of the first entry of the block whose key equals key exactly, else fallback.
 // Blocks outside the table give fallback.
