@@ -74,4 +74,30 @@ void Items_AddToBar(int index, double brightnessTarget);
 // inventory.
 void Items_RemoveFromBar(int index);
 
+// Clears every item and defines the game's items; pictures loaded before stay valid, so the
+// reload before a saved game passes false.
+void Items_Init(bool loadPictures);
+void Items_InitStone(int index, bool loadPictures);
+void Items_InitSalt(int index, bool loadPictures);
+
+bool Items_CanScrollLeft();
+bool Items_CanScrollRight();
+// The item in the visible slot under the point; the last match wins.
+bool Items_ItemAtPoint(int x, int y, int& index);
+// Draws the bar for the current control scheme and sets ItemMouseOverText and CursorKind.
+void Items_DrawBar(int pointerX, int pointerY);
+void Items_DrawBarSimple(int pointerX, int pointerY);
+void Items_DrawBarCoin(int pointerX, int pointerY);
+void Items_DrawBarChange(int pointerX, int pointerY);
+// One brightness step toward the target, a quarter unit per millisecond.
+void Items_FadeStep(int index, unsigned elapsedMs);
+// The callers test for a regular game scene; these act unconditionally.
+void Items_ClickBar(int x, int y, int button);
+void Items_Look(int index);
+void Items_Combine(int index);
+void Items_UseOnHotSpot(int clickId, const std::string& phase);
+void Items_ShowUseText(int clickId);
+// The five sentences the changing-verb scheme answers a talk to an item with.
+const std::array<std::string, 5>& ItemTalkRefusals();
+
 } // namespace QItems

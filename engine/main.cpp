@@ -1,6 +1,7 @@
 #include "engine/main.h"
 
 #include "engine/QCryptedFilenames.h"
+#include "engine/QItems.h"
 #include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
 #include "engine/QObjektInspektor.h"
@@ -517,6 +518,7 @@ void TMainForm::LoadPlayerAnimations() {
     LoadPlayerSpeaking();
     LoadPlayerProbengeraet();
     LoadInterface();
+    QItems::Items_Init(true);
     global::DebugLog("LoadPlayerAnimations DialogFile");
     LoadDialogFile();
 }

@@ -190,7 +190,8 @@ void TQGame2Form::DrawScene() {
         gfxWrapper::DrawHero(LBWaypoints.Count() > 0);
         drawObjects(false);
         DrawFrameBorder();
-        // The bar, the options button and the verb coin follow here in a regular scene.
+        // The options button and the verb coin follow the bar here in a regular scene.
+        if (IsRegularGameScene()) QItems::Items_DrawBar(mouse.X, mouse.Y);
     }
     // Hints in the cut scenes and the credits.
     static const int SkipScenes[] = {44, 45, 46, 48, 52, 66, 67, 68};
@@ -271,7 +272,9 @@ void TQGame2Form::DoGameAnimations() {
     HeroMover(elapsed);
     HeroFlipper(now);
     CursorFlipper(now);
-    // The bar items' brightness and the dialog's own step join here once those exist.
+    for (int i = 0; i < QItems::ItemCount; ++i)
+        QItems::Items_FadeStep(i, elapsed);
+    // The dialog's own step joins here once it exists.
     SceneFader(elapsed);
     rm::FrameTick = now;
 }

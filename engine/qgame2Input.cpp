@@ -22,8 +22,8 @@
 
 namespace {
 
-// The in-game screens, the bar and conversations have no unit yet. Until they do, nothing is
-// open, nothing is consumed and nothing lies under the pointer.
+// The in-game screens and conversations have no unit yet. Until they do, nothing is
+// open and nothing is consumed.
 bool InGameScreenConsumes() {
     return false;
 }
@@ -42,12 +42,13 @@ bool DialogOptionsShown() {
     return false;
 }
 void ChooseDialogOptionAt(int, int) {}
-int BarItemAt(int, int) {
-    return -1;
+int BarItemAt(int x, int y) {
+    int index = -1;
+    return QItems::Items_ItemAtPoint(x, y, index) ? index : -1;
 }
-void BarClick(int, int, int) {}
-void LookAtItem(int) {}
-void UseHeldItemOnHotSpot(int, const std::string&) {}
+void LookAtItem(int index) {
+    QItems::Items_Look(index);
+}
 // The refusal sentences arrive with the hero's speech texts.
 void SpeakRefusal(bool) {}
 
@@ -153,13 +154,15 @@ bool TQGame2Form::HeldItemUsedInstead(const TQHotSpot& h) {
     const TStringGrid& g = StorageForm.SGQActionList;
     for (int row = 0; row < g.RowCount(); ++row)
         if (IsHotSpotRow(row, h)) {
-            UseHeldItemOnHotSpot(h.Id, "MOUSEUP");
+            if (IsRegularGameScene()) QItems::Items_UseOnHotSpot(h.Id, "MOUSEUP");
             break;
         }
     return true;
 }
 
-void TQGame2Form::DoStopSpeaking() { QHeroCommands::DoStopSpeaking(); }
+void TQGame2Form::DoStopSpeaking() {
+    QHeroCommands::DoStopSpeaking();
+}
 
 void TQGame2Form::MyClick(int button) {
     if (rm::EffectiveHalt != 0) return;
@@ -185,7 +188,7 @@ void TQGame2Form::MyClick(int button) {
     }
     if (LineRunning || DialogRunning()) return;
     if (y <= 50) {
-        BarClick(x, y, button);
+        if (IsRegularGameScene()) QItems::Items_ClickBar(x, y, button);
         if (global::GameConfig.Scheme == 1 || global::GameConfig.Scheme == 2) rm::VerbCoin.HasTarget = false;
         if (x >= 750 && y <= 49 && IsRegularGameScene()) OpenInGameMenu();
         return;
@@ -214,7 +217,7 @@ void TQGame2Form::MyClick(int button) {
         for (int row = 0; row < g.RowCount(); ++row) {
             if (!IsRowOf(row, h, "CLICK")) continue;
             if (rm::Items.HeldItem >= 0) {
-                UseHeldItemOnHotSpot(h.Id, "CLICK");
+                if (IsRegularGameScene()) QItems::Items_UseOnHotSpot(h.Id, "CLICK");
                 return;
             }
             const std::string& line = g.Cell(3, row);
@@ -438,8 +441,10 @@ void TQGame2Form::MyMouseMove() {
         for (int r = 1; r <= rm::HotSpotCount; ++r) {
             const TQHotSpot& h = rm::HotSpots[r];
             if (h.Active && h.Id == cell) {
-                // The inventory's own text for using the held item comes with the bar.
-                if (rm::Items.HeldItem >= 0) return;
+                if (rm::Items.HeldItem >= 0) {
+                    QItems::Items_ShowUseText(h.Id);
+                    return;
+                }
                 if (!DialogRunning() && textMayChange) rm::MouseOverText = h.Text;
                 if (!held) rm::CursorKind = GetSceneAlreadyEnteredCursor(r);
                 if (h.MouseOverObject >= 1 && h.MouseOverObject <= rm::SceneObjectCount) {
