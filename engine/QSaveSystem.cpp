@@ -288,15 +288,7 @@ void SaveSystem_ReloadProject() {
     rm::ResetGameFlags();
     for (int kind = 0; kind <= 2; ++kind)
         MainForm.OpenProjectScripts(kind);
-    // The bar state a new game starts with; the items' definitions do not change during play.
-    for (int i = 0; i < QItems::ItemCount; ++i) {
-        TQItem& item = rm::Items.ItemList[i];
-        item.ItemNumber = i + 1;
-        item.InInventory = false;
-        item.BarSlot = QItems::NotInBar;
-        item.Brightness = item.BrightnessTarget = 0;
-    }
-    rm::Items.HeldItem = -1;
+    QItems::Items_Init(false);
     rm::ScriptStateList.clear();
     rm::Riddle11 = TRiddle11{};
     rm::Riddle35 = TRiddle35{};
