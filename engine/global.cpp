@@ -22,17 +22,6 @@ struct ConfigKey {
     void (*Apply)(TGameConfig&, const std::string&);
 };
 
-bool IsTrue(const std::string& v) { return v == "TRUE"; }
-
-int WordIndex(const std::string& v, std::initializer_list<const char*> words, int preset) {
-    int i = 0;
-    for (const char* w : words) {
-        if (v == w) return i;
-        ++i;
-    }
-    return preset;
-}
-
 // In the order the game reads them. The value words keep their historic spellings:
 // VOICES takes "FRONT WIHTOUT CENTER", MUSIC and SFX take "FRONT WITHOUT CENTER".
 const ConfigKey ConfigKeys[] = {
@@ -52,20 +41,20 @@ const ConfigKey ConfigKeys[] = {
          c.SecondaryButton = c.OrientationRight ? 1 : 0;
      }},
     {"CONTROL", "SCHEME", "SIMPLE",
-     [](TGameConfig& c, const std::string& v) { c.Scheme = 1 + WordIndex(v, {"SIMPLE", "COIN", "CHANGE"}, 0); }},
+     [](TGameConfig& c, const std::string& v) { c.Scheme = 1 + WordIndex(SchemeWords, v, 0); }},
     {"SOUND", "SYSTEM", "SOFTWARE",
      [](TGameConfig& c, const std::string& v) { c.SoftwareMixing = v == "HARDWARE" ? 0 : 1; }},
     {"SOUND", "VOICES", "CENTER",
      [](TGameConfig& c, const std::string& v) {
-         c.Voices = WordIndex(v, {"ALL", "CENTER", "FRONT", "FRONT WIHTOUT CENTER"}, 1);
+         c.Voices = WordIndex(VoicesWords, v, 1);
      }},
     {"SOUND", "MUSIC", "ALL",
      [](TGameConfig& c, const std::string& v) {
-         c.Music = WordIndex(v, {"ALL", "ALL WITHOUT CENTER", "FRONT", "FRONT WITHOUT CENTER", "BACK"}, 0);
+         c.Music = WordIndex(RoutingWords, v, 0);
      }},
     {"SOUND", "SFX", "FRONT WIHTOUT CENTER",
      [](TGameConfig& c, const std::string& v) {
-         c.Sfx = WordIndex(v, {"ALL", "ALL WITHOUT CENTER", "FRONT", "FRONT WITHOUT CENTER", "BACK"}, 3);
+         c.Sfx = WordIndex(RoutingWords, v, 3);
      }},
     {"HELP", "EXITS", "TRUE", [](TGameConfig& c, const std::string& v) { c.HelpExits = IsTrue(v); }},
     {"HELP", "HOTSPOTS", "TRUE", [](TGameConfig& c, const std::string& v) { c.HelpHotspots = IsTrue(v); }},
@@ -80,6 +69,12 @@ void ApplyConfig(const plat::IniFile& ini) {
 }
 
 } // namespace
+
+int WordIndex(const std::vector<std::string>& words, const std::string& value, int preset) {
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (words[i] == value) return static_cast<int>(i);
+    return preset;
+}
 
 std::string ConfigFilePath() { return plat::Resolve(plat::ProgramFolder() + "config.ini"); }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct TGameConfig {
     bool DirectX = false;
@@ -27,6 +28,17 @@ struct TGameConfig {
 };
 
 namespace global {
+
+// The value words of the settings, by number. VOICES keeps its historic spelling for 3; MUSIC
+// and SFX spell it right. The setup program writes the same words.
+inline const std::vector<std::string> SchemeWords = {"SIMPLE", "COIN", "CHANGE"};
+inline const std::vector<std::string> VoicesWords = {"ALL", "CENTER", "FRONT", "FRONT WIHTOUT CENTER"};
+inline const std::vector<std::string> RoutingWords = {"ALL", "ALL WITHOUT CENTER", "FRONT", "FRONT WITHOUT CENTER",
+                                                      "BACK"};
+// The number of value among words, or preset when it is none of them.
+int WordIndex(const std::vector<std::string>& words, const std::string& value, int preset);
+// A flag counts as set only when its (upper-cased) value is "TRUE".
+inline bool IsTrue(const std::string& value) { return value == "TRUE"; }
 
 inline TGameConfig GameConfig;
 inline plat::Tick StartTick = 0;

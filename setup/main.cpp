@@ -31,19 +31,12 @@ const char* const TermsOfUse =
 
 namespace {
 
-int WordIndex(const std::vector<std::string>& words, const std::string& value, int preset) {
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (words[i] == value) return static_cast<int>(i);
-    return preset;
-}
+using global::IsTrue;
+using global::WordIndex;
 
 // The word of a routing number; nothing for a list without a selection.
 const std::string* WordOf(const std::vector<std::string>& words, int index) {
     return index >= 0 && index < static_cast<int>(words.size()) ? &words[index] : nullptr;
-}
-
-bool IsTrue(const std::string& v) {
-    return v == "TRUE";
 }
 
 // One settings key, in the order the setup reads them. SYSTEM is taken differently from the
@@ -70,7 +63,7 @@ const ConfigKey ConfigKeys[] = {
      [](TCONFIG& c, const std::string& v) { c.OrientationRight = v == "RIGHT"; }},
     {"CONTROL", "SCHEME", "SIMPLE",
      [](TCONFIG& c, const std::string& v) {
-         c.Scheme = 1 + WordIndex({"SIMPLE", "COIN", "CHANGE"}, v, 0);
+         c.Scheme = 1 + WordIndex(global::SchemeWords, v, 0);
      }},
     {"HELP", "EXITS", "TRUE", [](TCONFIG& c, const std::string& v) { c.HelpExits = IsTrue(v); }},
     {"HELP", "HOTSPOTS", "TRUE", [](TCONFIG& c, const std::string& v) { c.HelpHotspots = IsTrue(v); }},

@@ -2,6 +2,7 @@
 // twin controls and click rules, the reading and writing of config.ini, the page navigation,
 // the sound test and the game start. Views draw it; nothing here needs a screen.
 #pragma once
+#include "engine/global.h"
 #include "plat/controls.h"
 #include "plat/image.h"
 #include "setup/soundtest.h"
@@ -36,11 +37,9 @@ struct TCONFIG {
 
 inline TCONFIG SetupConfig;
 
-// The value words of the routing keys, by routing number. Voices keep their historic spelling
-// for 3, which the game reads the same way.
-inline const std::vector<std::string> VoicesWords = {"ALL", "CENTER", "FRONT", "FRONT WIHTOUT CENTER"};
-inline const std::vector<std::string> RoutingWords = {"ALL", "ALL WITHOUT CENTER", "FRONT",
-                                                      "FRONT WITHOUT CENTER", "BACK"};
+// The value words of the routing keys are the game's own.
+using global::RoutingWords;
+using global::VoicesWords;
 
 // The wizard's pages in their order, and the tabs of the settings page.
 enum TTutorialPage {
