@@ -223,6 +223,19 @@ int VerbsOf(const std::string& menu) {
 
 namespace QScene {
 
+std::string AnimationFrameName(const std::string& folder, const std::string& base, int n) {
+    char nnn[16];
+    std::snprintf(nnn, sizeof nnn, "%03d", n);
+    return folder + DropLast(base, 7) + nnn + Last(base, 4);
+}
+
+std::string AnimationAlphaName(const std::string& folder, const std::string& base, const std::string& alphaBase,
+                               int n) {
+    char nnn[16];
+    std::snprintf(nnn, sizeof nnn, "%03d", n);
+    return folder + DropLast(alphaBase, 12) + nnn + "alpha" + Last(base, 4);
+}
+
 std::string SceneFilePath(int row, std::string_view fileName) {
     return "scenes\\" + SceneKey(row) + "\\" + std::string(fileName);
 }
@@ -384,13 +397,10 @@ void TQSceneForm::LoadObjectAnimation(int index, int animRow, const TObjectCells
         frameHeight = IntCell(cell(6), 0, animWhere + " FRAMEHEIGHT");
         frameWidth = IntCell(cell(7), 0, animWhere + " FRAMEWIDTH");
         const std::string folder = "anims\\" + cell(0) + "\\", file = cell(2), alpha = cell(3);
-        const std::string extension = Last(file, 4);
         for (int k = 1; k <= frameCount; ++k) {
-            char nnn[16];
-            std::snprintf(nnn, sizeof nnn, "%03d", k);
-            const std::string frameFile = folder + DropLast(file, 7) + nnn + extension;
+            const std::string frameFile = QScene::AnimationFrameName(folder, file, k);
             // Never empty, so every frame keeps its alpha; the name itself is not opened.
-            const std::string alphaName = folder + DropLast(alpha, 12) + nnn + "alpha" + extension;
+            const std::string alphaName = QScene::AnimationAlphaName(folder, file, alpha, k);
             TPictureSlot& frame = o.Frames[static_cast<std::size_t>(k - 1)];
             gfxWrapper::LoadTexture(false, animRow, frameFile, alphaName, frame.Picture, frame.Alpha,
                                     frameWidth, frameHeight);

@@ -67,6 +67,13 @@ extern TQSceneForm QSceneForm;
 
 namespace QScene {
 
+// Frame n (from 1) of an animation whose first frame is named base, in folder ("anims\animN\"):
+// "frame001.png" gives "frameNNN.png"; and the alpha name from alphaBase: "frame001alpha.png"
+// gives "frameNNNalpha.png" (with base's extension).
+std::string AnimationFrameName(const std::string& folder, const std::string& base, int n);
+std::string AnimationAlphaName(const std::string& folder, const std::string& base, const std::string& alphaBase,
+                               int n);
+
 // The logical path of one of a scene's files: "scenes\" + scene key + "\" + fileName.
 std::string SceneFilePath(int row, std::string_view fileName);
 

@@ -415,21 +415,15 @@ void LoadFixed(const FixedPicture& p) {
     gfxWrapper::LoadTexture(true, FixedId, p.File, p.AlphaMarker, p.Slot->Picture, p.Slot->Alpha, p.Width, p.Height);
 }
 
-std::string ThreeDigits(int n) { return TStorageForm::MakeFixed(std::to_string(n), 3); }
-
 // Frame n of a hero animation: the folder comes from the direction's row, the file name
 // pattern from the set's base row ("frame001.bmp" -> "frameNNN.bmp").
 void LoadHeroFrame(TObjectAnimation& set, int frame, const std::string& folder, int baseRow, int id) {
     const auto& g = StorageForm.SGQAnimation;
     const std::string& base = g.Cell(2, baseRow);
     const std::string& alphaBase = g.Cell(3, baseRow);
-    const std::string extension = base.size() >= 4 ? base.substr(base.size() - 4) : "";
-    const std::string nnn = ThreeDigits(frame);
-    const std::string picture = folder + base.substr(0, base.size() >= 7 ? base.size() - 7 : 0) + nnn + extension;
-    const std::string alpha = alphaBase.empty()
-                                  ? std::string()
-                                  : folder + alphaBase.substr(0, alphaBase.size() >= 12 ? alphaBase.size() - 12 : 0) +
-                                        nnn + "alpha" + extension;
+    const std::string picture = QScene::AnimationFrameName(folder, base, frame);
+    const std::string alpha =
+        alphaBase.empty() ? std::string() : QScene::AnimationAlphaName(folder, base, alphaBase, frame);
     TPictureSlot& slot = set.Frames[frame - 1];
     gfxWrapper::LoadTexture(true, id, picture, alpha, slot.Picture, slot.Alpha, HeroWidth, HeroHeight);
     set.FrameCount = std::max(set.FrameCount, frame);
