@@ -1,6 +1,7 @@
 #include "engine/qgame2.h"
 
 #include "engine/QActionScripts.h"
+#include "engine/QDialog.h"
 #include "engine/QItems.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QSaveSystem.h"
@@ -199,7 +200,8 @@ void TQGame2Form::DrawScene() {
     else if (scene == 49 || scene == 64)
         gfxWrapper::DrawSpriteUnlit(10, 30, rm::PicSceneCommentZurueckZumHauptmenue.Picture);
     if (!rm::SceneLoading) {
-        // The help overlay, the dialog options and the in-game screens come in here.
+        // The help overlay and the in-game screens come in here, around the dialog options.
+        QDialog::DrawDialogOptions(mouse.X, mouse.Y);
         int colour = 0xFFFFFF;
         if (rm::Speaking.Active) {
             rm::MouseOverText = rm::Speaking.Text;
@@ -271,7 +273,8 @@ void TQGame2Form::DoGameAnimations() {
     HeroMover(elapsed);
     HeroFlipper(now);
     CursorFlipper(now);
-    // The bar items' brightness and the dialog's own step join here once those exist.
+    // The bar items' brightness joins here once the bar exists.
+    QDialog::DoDialog();
     SceneFader(elapsed);
     rm::FrameTick = now;
 }

@@ -2,6 +2,7 @@
 // action queue, a held item's use, or a new cursor and mouse-over text; the keys Esc, F5, F6,
 // F10 and space. Every handler reads the pointer afresh when its message arrives.
 #include "engine/QActionScripts.h"
+#include "engine/QDialog.h"
 #include "engine/QHeroCommands.h"
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-// The in-game screens, the bar and conversations have no unit yet. Until they do, nothing is
+// The in-game screens and the bar have no unit yet. Until they do, nothing is
 // open, nothing is consumed and nothing lies under the pointer.
 bool InGameScreenConsumes() {
     return false;
@@ -36,12 +37,17 @@ void OpenQuitBox() {}
 void OpenLoadScreen() {}
 void OpenSaveScreen() {}
 bool DialogRunning() {
-    return false;
+    return QDialog::MyDialog.Active;
 }
 bool DialogOptionsShown() {
-    return false;
+    return QDialog::MyDialog.OptionsVisible;
 }
-void ChooseDialogOptionAt(int, int) {}
+void ChooseDialogOptionAt(int x, int y) {
+    const int i = QDialog::DialogOptionAt(x, y);
+    if (i < 0) return;
+    const TMyDialogAuswahlElement& o = QDialog::MyDialog.Options[i];
+    QDialog::ChooseDialogOption(o.RowId, o.GroupId, o.NextGroup);
+}
 int BarItemAt(int, int) {
     return -1;
 }
@@ -159,7 +165,9 @@ bool TQGame2Form::HeldItemUsedInstead(const TQHotSpot& h) {
     return true;
 }
 
-void TQGame2Form::DoStopSpeaking() { QHeroCommands::DoStopSpeaking(); }
+void TQGame2Form::DoStopSpeaking() {
+    QHeroCommands::DoStopSpeaking();
+}
 
 void TQGame2Form::MyClick(int button) {
     if (rm::EffectiveHalt != 0) return;
