@@ -4,6 +4,7 @@
 #include "ScriptFixture.h"
 
 #include "engine/QDialog.h"
+#include "engine/gfxWrapper.h"
 
 #include "plat/textfile.h"
 
@@ -166,6 +167,16 @@ TEST_F(Dialog, GroupsClimbBackAndSingleRowsPlayAtOnce) {
     EXPECT_EQ(d.HeroText, "Allein");
 }
 
+TEST_F(Dialog, SceneFivePausesItsLoopSoundDuringTheConversation) {
+    Table({{"1", "A", "a", "x", "J", "N", "-1"}, {"2", "A", "b", "x", "J", "N", "-1"}});
+    rm::CurrentScene = 4;
+    Execute("DIALOGNOINTROANIM_1_A");
+    EXPECT_THAT(Queued(), ElementsAre("PAUSESAMPLE_"));
+    QGame2Form.LBActionScripts.Clear();
+    QDialog::OpenDialogGroup("-1", "-1");
+    EXPECT_EQ(Queued().back(), "PLAYSAMPLE_");
+}
+
 TEST_F(Dialog, GroupWithoutOptionsAndNoWayBackEnds) {
     Table({{"1", "A", "Weg", "Ja.", "N", "N", "0"}});
     testsupport::CapturedWarnings warnings;
@@ -211,6 +222,30 @@ TEST_F(Dialog, OptionBandsByYAlone) {
         EXPECT_EQ(QDialog::DialogOptionAt(790, c.Y), c.Option) << "y " << c.Y;
 }
 
+TEST_F(Dialog, OptionListDrawsPanelsAndYellowTexts) {
+    Table({{"1", "A", "a", "x", "J", "N", "0"}, {"2", "A", "b", "x", "J", "N", "0"}});
+    QDialog::StartDialog("A");
+    TPictureSlot* panels[] = {&rm::PicPanelTop,         &rm::PicPanelTopOV,        &rm::PicPanelNormal,
+                              &rm::PicPanelNormalOV,    &rm::PicPanelTopRight,     &rm::PicPanelTopRightOV,
+                              &rm::PicPanelNormalRight, &rm::PicPanelNormalRightOV};
+    for (int i = 0; i < 8; ++i)
+        panels[i]->Picture = 100 + i;
+    std::vector<std::string> calls;
+    gfxWrapper::SetCallRecorder(&calls);
+    QDialog::DrawDialogOptions(300, 540);
+    EXPECT_TRUE(calls.empty()) << "nothing before the queue has run dry";
+    QDialog::DoDialog();
+    QDialog::DrawDialogOptions(300, 540);
+    gfxWrapper::SetCallRecorder(nullptr);
+    for (auto* p : panels)
+        *p = TPictureSlot{};
+    // Two options: B is 529; the pointer at y 540 lies in the second band, which draws "OV".
+    EXPECT_THAT(calls, ElementsAre("DrawSprite 15 497 100 -1 0 256.0", "DrawSprite 528 497 104 -1 0 256.0",
+                                   "TextOut 40 510 759 550 400 0 0 1 00FFFF a",
+                                   "DrawSprite 15 529 103 -1 0 256.0", "DrawSprite 528 529 107 -1 0 256.0",
+                                   "TextOut 40 530 759 550 400 0 0 1 00FFFF b"));
+}
+
 TEST_F(Dialog, DialogVisualSetsEveryRowWithTheId) {
     Table({{"7", "A", "a", "x", "N", "N", "0"},
            {"8", "A", "b", "x", "J", "N", "0"},
@@ -222,6 +257,7 @@ TEST_F(Dialog, DialogVisualSetsEveryRowWithTheId) {
     EXPECT_EQ(Available("8"), "N");
     Execute("DIALOGVISUAL_99_TRUE");
     EXPECT_EQ(StorageForm.SGDialog.RowCount(), 3) << "an unknown id changes nothing";
+    EXPECT_TRUE(rm::ScriptStateList.empty()) << "the save system keeps the flags, not the lines";
 }
 
 TEST_F(Dialog, BrokenRowsAreNamedAndLeftOut) {
