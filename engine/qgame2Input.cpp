@@ -23,8 +23,8 @@
 
 namespace {
 
-// The in-game screens and the bar have no unit yet. Until they do, nothing is
-// open, nothing is consumed and nothing lies under the pointer.
+// The in-game screens and the bar have no unit yet. Until they do, nothing is open, nothing
+// is consumed and nothing lies under the pointer.
 bool InGameScreenConsumes() {
     return false;
 }
@@ -165,9 +165,7 @@ bool TQGame2Form::HeldItemUsedInstead(const TQHotSpot& h) {
     return true;
 }
 
-void TQGame2Form::DoStopSpeaking() {
-    QHeroCommands::DoStopSpeaking();
-}
+void TQGame2Form::DoStopSpeaking() { QHeroCommands::DoStopSpeaking(); }
 
 void TQGame2Form::MyClick(int button) {
     if (rm::EffectiveHalt != 0) return;
