@@ -1,6 +1,7 @@
 #include "engine/QHeroCommands.h"
 
 #include "engine/QCryptedFilenames.h"
+#include "engine/QDialog.h"
 #include "engine/QScene.h"
 #include "engine/QSoundManagement.h"
 #include "engine/pathfinding.h"
@@ -134,7 +135,7 @@ void CmdLoadSceneNoFading(const TScriptLine& line) {
 }
 
 void CmdSetActualPersonNr(const TScriptLine& line) {
-    PersonNr = line.Int(1);
+    QDialog::MyDialog.PersonNr = line.Int(1);
 }
 
 void CmdSetCommonDialogColor(const TScriptLine& line) {
@@ -232,12 +233,13 @@ bool SpeechOver(plat::Tick now) {
 // An object of the current person, or nullptr: the content names objects 1-60, and 0 marks a
 // figure the person lacks. Only the starting line reports (line set); the frames stay quiet.
 TObjectAnimation* PersonObject(int TQPerson::*which, const TScriptLine* line = nullptr) {
-    if (PersonNr < 1 || PersonNr > rm::PersonCount) return nullptr;
-    const int number = rm::Persons[PersonNr].*which;
+    if (QDialog::MyDialog.PersonNr < 1 || QDialog::MyDialog.PersonNr > rm::PersonCount) return nullptr;
+    const int number = rm::Persons[QDialog::MyDialog.PersonNr].*which;
     if (number >= 1 && number <= rm::SceneObjectCount) return &rm::SceneObjects[number];
     if (line)
-        plat::Warning("script line \"" + line->Text + "\": person " + std::to_string(PersonNr) +
-                      " names object " + std::to_string(number) + "; skipped");
+        plat::Warning("script line \"" + line->Text + "\": person " +
+                      std::to_string(QDialog::MyDialog.PersonNr) + " names object " + std::to_string(number) +
+                      "; skipped");
     return nullptr;
 }
 
@@ -270,9 +272,9 @@ void CmdPersonSpeak(const TScriptLine& line) {
                       std::to_string(DefaultDuration) + " ms");
     StartSpeech(line, duration.value_or(DefaultDuration));
     rm::Speaking.PersonSpeaks = true;
-    if (PersonNr < 1 || PersonNr > rm::PersonCount)
-        plat::Warning("script line \"" + line.Text + "\": no person " + std::to_string(PersonNr) +
-                      " chosen; spoken without a figure");
+    if (QDialog::MyDialog.PersonNr < 1 || QDialog::MyDialog.PersonNr > rm::PersonCount)
+        plat::Warning("script line \"" + line.Text + "\": no person " +
+                      std::to_string(QDialog::MyDialog.PersonNr) + " chosen; spoken without a figure");
     if (TObjectAnimation* speaking = PersonObject(&TQPerson::ObjectSpeaking, &line)) {
         speaking->Frame = 0;
         speaking->Visible = true;

@@ -6,9 +6,6 @@
 
 namespace QHeroCommands {
 
-// The person (1-10) whose objects a "PERSONSPEAK" line animates; "SETACTUALPERSONNR" sets it.
-inline int PersonNr = 0;
-
 void CmdWalkTo(const TScriptLine& line);        // "WALKTO_x_y"
 void CmdPosition(const TScriptLine& line);      // "POSITION_x_y"
 void CmdLookDirection(const TScriptLine& line); // "LOOKDIRECTION_dir"

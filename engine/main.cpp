@@ -1,6 +1,7 @@
 #include "engine/main.h"
 
 #include "engine/QCryptedFilenames.h"
+#include "engine/QDialog.h"
 #include "engine/QItems.h"
 #include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
@@ -201,7 +202,7 @@ void TMainForm::LoadDialogFile() {
     } else {
         lines = plat::SplitLines(*bytes);
     }
-    TStorageForm::LinesIntoStringGrid(lines, StorageForm.SGDialog, 19);
+    TStorageForm::LinesIntoStringGrid(QDialog::ValidDialogRows(lines, path), StorageForm.SGDialog, 19);
 }
 
 int StartSceneFromArguments(const std::vector<std::string>& arguments, int sceneCount) {

@@ -1,6 +1,7 @@
 #include "engine/qgame2.h"
 
 #include "engine/QActionScripts.h"
+#include "engine/QDialog.h"
 #include "engine/QItems.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QSaveSystem.h"
@@ -200,7 +201,8 @@ void TQGame2Form::DrawScene() {
     else if (scene == 49 || scene == 64)
         gfxWrapper::DrawSpriteUnlit(10, 30, rm::PicSceneCommentZurueckZumHauptmenue.Picture);
     if (!rm::SceneLoading) {
-        // The help overlay, the dialog options and the in-game screens come in here.
+        // The help overlay and the in-game screens come in here, around the dialog options.
+        QDialog::DrawDialogOptions(mouse.X, mouse.Y);
         int colour = 0xFFFFFF;
         if (rm::Speaking.Active) {
             rm::MouseOverText = rm::Speaking.Text;
@@ -274,7 +276,7 @@ void TQGame2Form::DoGameAnimations() {
     CursorFlipper(now);
     for (int i = 0; i < QItems::ItemCount; ++i)
         QItems::Items_FadeStep(i, elapsed);
-    // The dialog's own step joins here once it exists.
+    QDialog::DoDialog();
     SceneFader(elapsed);
     rm::FrameTick = now;
 }

@@ -2,6 +2,7 @@
 // action queue, a held item's use, or a new cursor and mouse-over text; the keys Esc, F5, F6,
 // F10 and space. Every handler reads the pointer afresh when its message arrives.
 #include "engine/QActionScripts.h"
+#include "engine/QDialog.h"
 #include "engine/QHeroCommands.h"
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-// The in-game screens and conversations have no unit yet. Until they do, nothing is
-// open and nothing is consumed.
+// The in-game screens have no unit yet. Until they do, nothing is open and nothing is
+// consumed.
 bool InGameScreenConsumes() {
     return false;
 }
@@ -36,12 +37,17 @@ void OpenQuitBox() {}
 void OpenLoadScreen() {}
 void OpenSaveScreen() {}
 bool DialogRunning() {
-    return false;
+    return QDialog::MyDialog.Active;
 }
 bool DialogOptionsShown() {
-    return false;
+    return QDialog::MyDialog.OptionsVisible;
 }
-void ChooseDialogOptionAt(int, int) {}
+void ChooseDialogOptionAt(int x, int y) {
+    const int i = QDialog::DialogOptionAt(x, y);
+    if (i < 0) return;
+    const TMyDialogAuswahlElement& o = QDialog::MyDialog.Options[i];
+    QDialog::ChooseDialogOption(o.RowId, o.GroupId, o.NextGroup);
+}
 int BarItemAt(int x, int y) {
     int index = -1;
     return QItems::Items_ItemAtPoint(x, y, index) ? index : -1;

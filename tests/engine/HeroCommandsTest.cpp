@@ -3,6 +3,7 @@
 // its channel, and the flags, fades and colours the simpler commands set.
 #include "ScriptFixture.h"
 
+#include "engine/QDialog.h"
 #include "engine/QHeroCommands.h"
 #include "engine/QSoundManagement.h"
 
@@ -23,7 +24,7 @@ protected:
         rm::Speaking = TQSpeaking{};
         for (auto& person : rm::Persons)
             person = TQPerson{};
-        QHeroCommands::PersonNr = 0;
+        QDialog::MyDialog.PersonNr = 0;
         rm::HeroDirection = 3;
         rm::HeroFrame = 0;
         rm::HeroX = 400;
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override {
         rm::Speaking = TQSpeaking{};
-        QHeroCommands::PersonNr = 0;
+        QDialog::MyDialog.PersonNr = 0;
         ScriptFixture::TearDown();
     }
     // Person 2 waits as object 4, speaks as object 6 and has its first in-between as object 5.
@@ -110,7 +111,7 @@ TEST_F(HeroCommands, MouthAlternatesAtItsRateAndClosesAtTheEnd) {
 
 TEST_F(HeroCommands, SlowMouthMovesOnlyWhenTheLastChangeIsLongPast) {
     PersonTwo();
-    QHeroCommands::PersonNr = 2;
+    QDialog::MyDialog.PersonNr = 2;
     // A silent pause of the person: one change at most, in the first test.
     for (const bool longAgo : {false, true}) {
         rm::Speaking.MouthTick = clock.TickCount() - (longAgo ? 10'001 : 5'000);
@@ -152,7 +153,7 @@ TEST_F(HeroCommands, PersonSpeaksWithItsObjects) {
     Frame();
     Frame();
     Frame();
-    EXPECT_EQ(QHeroCommands::PersonNr, 2);
+    EXPECT_EQ(QDialog::MyDialog.PersonNr, 2);
     EXPECT_EQ(rm::DialogColor, 0xFFFFFF);
     Frame();
     Frame();
@@ -193,7 +194,7 @@ TEST_F(HeroCommands, PersonWithoutUsableObjectsStillSpeaksItsTime) {
     for (const auto& c : cases) {
         for (auto& object : rm::SceneObjects)
             object = TObjectAnimation{};
-        QHeroCommands::PersonNr = c.Person;
+        QDialog::MyDialog.PersonNr = c.Person;
         if (c.Person) rm::Persons[c.Person] = c.Record;
         testsupport::CapturedWarnings warnings;
         Queue({"PERSONSPEAK_x_NULL_300_0"});
@@ -211,7 +212,7 @@ TEST_F(HeroCommands, PersonWithoutUsableObjectsStillSpeaksItsTime) {
 
 TEST_F(HeroCommands, PersonSpeechWithoutDurationWarnsAndTakesTheDefault) {
     PersonTwo();
-    QHeroCommands::PersonNr = 2;
+    QDialog::MyDialog.PersonNr = 2;
     testsupport::CapturedWarnings warnings;
     Queue({"PERSONSPEAK_Hm_NULL"});
     Frame();
@@ -259,7 +260,7 @@ TEST_F(HeroCommands, TurnSpeakTurnsTowardsTheClickFirst) {
 
 TEST_F(HeroCommands, SkipEndsTheSpeechAndDropsTheSpeechLinesBehindIt) {
     PersonTwo();
-    QHeroCommands::PersonNr = 2;
+    QDialog::MyDialog.PersonNr = 2;
     Queue({"PERSONSPEAK_a_NULL_5000", "SPEAK_b", "PERSONSPEAK_c_NULL_100", "POSITION_1_2", "SPEAK_d"});
     Frame();
     Frame(100);

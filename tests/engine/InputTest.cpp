@@ -1,6 +1,7 @@
 // The game window's input over a small fixture scene: floor clicks and their walks, the
 // debounce, hot-spot clicks and the known-exit skip, cursor kinds and mouse-over text, the
 // pointer beyond the screen, the verb coin's hit areas, and the keys under a halt.
+#include "engine/QDialog.h"
 #include "engine/QItems.h"
 #include "engine/gfxDisplay.h"
 #include "engine/global.h"
@@ -379,6 +380,25 @@ TEST_F(Input, MouseOverObjectShowsOnItsHotSpotOnly) {
     EXPECT_FALSE(rm::SceneObjects[7].Visible);
     EXPECT_EQ(rm::MouseOverText, "");
     rm::SceneObjects[7] = TObjectAnimation{};
+}
+
+TEST_F(Input, ClickDuringTheOptionListOnlyChoosesByY) {
+    TMyDialog& d = QDialog::MyDialog;
+    d = TMyDialog{};
+    d.Active = d.OptionsVisible = true;
+    d.State = 3;
+    d.OptionCount = 3;
+    d.Options[1] = {"12", "Zweite", "7", "0"};
+    ClickAt(200, 477); // above the first band: nothing, not even a walk
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(d.State, 3);
+    ClickAt(790, 520); // the second band, far right
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(d.State, 1);
+    EXPECT_EQ(d.CurrentRow, "12");
+    EXPECT_EQ(d.CurrentGroup, "7");
+    EXPECT_FALSE(d.OptionsVisible);
+    d = TMyDialog{};
 }
 
 } // namespace

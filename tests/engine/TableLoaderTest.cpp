@@ -151,12 +151,14 @@ TEST_F(DialogFile, ReadFromTheStoredArchiveAndCleanedUp) {
     std::filesystem::create_directories(dir.Path() / "Res");
     ASSERT_TRUE(plat::WriteZip(dir.Str() + "Res/000001.mvx", {{"QDialog.csv", text}}));
 
+    testsupport::CapturedWarnings warnings;
     MainForm.LoadDialogFile();
     const auto& g = StorageForm.SGDialog;
     EXPECT_EQ(g.ColCount(), 19);
-    EXPECT_EQ(g.RowCount(), 6);
+    EXPECT_EQ(g.RowCount(), 5) << "the short row is left out";
     EXPECT_EQ(g.Cell(4, 1), "Wer sind Sie?\r\nUnd was machen Sie hier?");
-    EXPECT_EQ(g.Cell(18, 4), "Kurz") << "a short row repeats its last field";
+    EXPECT_EQ(g.Cell(0, 4), "6");
+    EXPECT_TRUE(warnings.Contains("line 5")) << "the short row is named";
     EXPECT_FALSE(dir.Exists("Res/QDIALOG.CSV")) << "the unpacked copy is deleted after the read";
     EXPECT_TRUE(dir.Exists("Res/000001.mvx"));
 }
