@@ -432,13 +432,7 @@ void Items_FadeStep(int index, unsigned elapsedMs) {
     if (!ValidItem(index, "brightness step")) return;
     TQItem& item = ItemAt(index);
     if (!item.InInventory || item.Brightness == item.BrightnessTarget) return;
-    const double step = elapsedMs / 4.0;
-    // Only the ends clamp; the game's scripts fade to 255 alone, so an in-between target is
-    // allowed to be passed.
-    if (item.Brightness < item.BrightnessTarget)
-        item.Brightness = std::min(item.Brightness + step, 255.0);
-    else
-        item.Brightness = std::max(item.Brightness - step, 0.0);
+    item.Brightness = rm::BrightnessStep(item.Brightness, item.BrightnessTarget, elapsedMs);
 }
 
 const std::array<std::string, 5>& ItemTalkRefusals() {

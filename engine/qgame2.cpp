@@ -302,12 +302,7 @@ void TQGame2Form::AnimationFlipper(int object, plat::Tick now) {
 void TQGame2Form::ObjectFader(int object, unsigned elapsed) {
     TObjectAnimation& o = rm::SceneObjects[object];
     if (!o.Visible || o.Brightness == o.BrightnessTarget) return;
-    // The step is not cut at the target: a target between the ends is passed and circled.
-    const double step = elapsed / 4.0;
-    if (o.Brightness < o.BrightnessTarget)
-        o.Brightness = std::min(o.Brightness + step, 255.0);
-    else
-        o.Brightness = std::max(o.Brightness - step, 0.0);
+    o.Brightness = rm::BrightnessStep(o.Brightness, o.BrightnessTarget, elapsed);
 }
 
 void TQGame2Form::CursorFlipper(plat::Tick now) {

@@ -3,6 +3,8 @@
 #include "engine/global.h"
 #include "engine/qgame2.h"
 
+#include <algorithm>
+
 namespace rm {
 
 void CreateLMPs() {
@@ -44,6 +46,11 @@ void UpdateHaltState() {
         EffectiveHalt = 0;
     // The cursor and the mouse-over text follow the new state at once.
     QGame2Form.RefreshPointer();
+}
+
+double BrightnessStep(double brightness, double target, unsigned elapsedMs) {
+    const double step = elapsedMs / 4.0;
+    return brightness < target ? std::min(brightness + step, 255.0) : std::max(brightness - step, 0.0);
 }
 
 void LogScriptLine(const std::string& line) {

@@ -260,6 +260,10 @@ void FreeScriptStateList();
 void ResetGameFlags();
 void UpdateHaltState();
 
+// One step of a brightness fade (elapsed / 4 per ms) towards target. Only the ends 0 and 255
+// clamp: a target in between is passed and then circled, as the scripts rely on.
+double BrightnessStep(double brightness, double target, unsigned elapsedMs);
+
 // Appends an executed line to the script log when the log takes it: longer than five
 // characters, starting with "SCRIPT", and not equal to the last entry.
 void LogScriptLine(const std::string& line);
