@@ -64,12 +64,6 @@ double GetDouble(const std::string& b, size_t at) {
     return v;
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines)
-        text += line + "\r\n";
-    return text;
-}
 
 void AppendMember(std::string& container, const std::string& name, const std::string& data) {
     container += static_cast<char>(name.size());
@@ -145,8 +139,8 @@ bool DecodeRecord(const std::string& b, TSaveSlot& slot) {
 std::string EncodeContainer(int n, const TSaveSlot& slot) {
     std::string container;
     AppendMember(container, SlotName(n) + "_0.sav", EncodeRecord(slot));
-    AppendMember(container, SlotName(n) + "_1.sav", JoinLines(slot.ScriptLog));
-    AppendMember(container, SlotName(n) + "_2.sav", JoinLines(slot.DialogFlags));
+    AppendMember(container, SlotName(n) + "_1.sav", plat::JoinLines(slot.ScriptLog));
+    AppendMember(container, SlotName(n) + "_2.sav", plat::JoinLines(slot.DialogFlags));
     return container;
 }
 

@@ -84,14 +84,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     return Save();
 }
 
-std::string IniFile::Text() const {
-    std::string text;
-    for (const auto& line : lines_) {
-        text += line;
-        text += "\r\n";
-    }
-    return text;
-}
+std::string IniFile::Text() const { return JoinLines(lines_); }
 
 bool IniFile::Save() {
     if (path_.empty()) return true;

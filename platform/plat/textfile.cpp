@@ -27,13 +27,17 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path, std::
     return SplitLines(*bytes);
 }
 
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) {
         text += line;
         text += "\r\n";
     }
-    return WriteFileAtomic(path, text, error);
+    return text;
+}
+
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+    return WriteFileAtomic(path, JoinLines(lines), error);
 }
 
 } // namespace plat

@@ -14,6 +14,9 @@ std::vector<std::string> SplitLines(std::string_view text);
 // The file's lines, or nothing (with the reason in *error) when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::string& path, std::string* error = nullptr);
 
+// The lines with CR LF after each, as the game's text files hold them.
+std::string JoinLines(const std::vector<std::string>& lines);
+
 // Writes the lines with CR LF after each, through a temporary file.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* error = nullptr);
 
