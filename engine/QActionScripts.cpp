@@ -201,19 +201,14 @@ void CmdRiddleDecision(const TScriptLine& line) {
 
 // The first given way point "x,y,dx,dy" places the object somewhere in its box.
 void PlaceAtFirstWaypoint(TObjectAnimation& object, const TScriptLine& line) {
-    const auto fields = plat::Split(object.WaypointsGiven.front(), ',');
-    int v[4];
-    for (std::size_t i = 0; i < 4; ++i) {
-        const auto number = i < fields.size() ? plat::ParseInt(fields[i]) : std::nullopt;
-        if (!number) {
-            Report(line,
-                   "the object's way point \"" + object.WaypointsGiven.front() + "\" is broken; not moved");
-            return;
-        }
-        v[i] = *number;
+    const auto given = QScene::ParseWaypoint(object.WaypointsGiven.front());
+    if (!given) {
+        Report(line, "the object's way point \"" + object.WaypointsGiven.front() + "\" is broken; not moved");
+        return;
     }
-    object.X = v[0] + plat::Random(v[2]);
-    object.Y = v[1] + plat::Random(v[3]);
+    const QScene::TWaypoint placed = QScene::Varied(*given);
+    object.X = placed.X;
+    object.Y = placed.Y;
     object.PosX = object.X;
     object.PosY = object.Y;
 }

@@ -173,21 +173,9 @@ void SceneSpecials(int row) {
     }
 }
 
-struct TWaypoint {
-    int X, Y, DX, DY;
-};
-
-std::string WaypointText(const TWaypoint& p) {
-    return std::to_string(p.X) + "," + std::to_string(p.Y) + "," + std::to_string(p.DX) + "," +
-           std::to_string(p.DY);
-}
-
-// A way point's position moved by a random part of its variation, x first.
-TWaypoint Varied(const TWaypoint& p) {
-    const int x = p.X + plat::Random(p.DX);
-    const int y = p.Y + plat::Random(p.DY);
-    return {x, y, p.DX, p.DY};
-}
+using QScene::TWaypoint;
+using QScene::Varied;
+using QScene::WaypointText;
 
 bool RandomStart(const std::string& style) {
     return style == "WAYPOINTLIST_RANDOMSTART" || style == "WAYPOINTLIST_NOLOOP_RANDOMSTART";
@@ -223,14 +211,41 @@ int VerbsOf(const std::string& menu) {
 
 namespace QScene {
 
+std::string WaypointText(const TWaypoint& p) {
+    return std::to_string(p.X) + "," + std::to_string(p.Y) + "," + std::to_string(p.DX) + "," +
+           std::to_string(p.DY);
+}
+
+std::optional<TWaypoint> ParseWaypoint(std::string_view text) {
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = text.find(',');
+        const auto value = plat::ParseInt(text.substr(0, comma));
+        if (!value) return std::nullopt;
+        v[i] = *value;
+        if (comma == std::string_view::npos) {
+            if (i < 3) return std::nullopt;
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    return TWaypoint{v[0], v[1], v[2], v[3]};
+}
+
+TWaypoint Varied(const TWaypoint& p) {
+    const int x = p.X + plat::Random(p.DX);
+    const int y = p.Y + plat::Random(p.DY);
+    return {x, y, p.DX, p.DY};
+}
+
 std::string AnimationFrameName(const std::string& folder, const std::string& base, int n) {
     char nnn[16];
     std::snprintf(nnn, sizeof nnn, "%03d", n);
     return folder + DropLast(base, 7) + nnn + Last(base, 4);
 }
 
-std::string AnimationAlphaName(const std::string& folder, const std::string& base, const std::string& alphaBase,
-                               int n) {
+std::string AnimationAlphaName(const std::string& folder, const std::string& base,
+                               const std::string& alphaBase, int n) {
     char nnn[16];
     std::snprintf(nnn, sizeof nnn, "%03d", n);
     return folder + DropLast(alphaBase, 12) + nnn + "alpha" + Last(base, 4);

@@ -67,12 +67,23 @@ extern TQSceneForm QSceneForm;
 
 namespace QScene {
 
+// A scene object's way point as its lists hold it: "x,y,dx,dy", the position and the random
+// variation of each axis.
+struct TWaypoint {
+    int X, Y, DX, DY;
+};
+std::string WaypointText(const TWaypoint& p);
+// The first four numbers of such a text (further fields are ignored); nothing when one is broken.
+std::optional<TWaypoint> ParseWaypoint(std::string_view text);
+// The position moved by a random part of its variation, x first.
+TWaypoint Varied(const TWaypoint& p);
+
 // Frame n (from 1) of an animation whose first frame is named base, in folder ("anims\animN\"):
 // "frame001.png" gives "frameNNN.png"; and the alpha name from alphaBase: "frame001alpha.png"
 // gives "frameNNNalpha.png" (with base's extension).
 std::string AnimationFrameName(const std::string& folder, const std::string& base, int n);
-std::string AnimationAlphaName(const std::string& folder, const std::string& base, const std::string& alphaBase,
-                               int n);
+std::string AnimationAlphaName(const std::string& folder, const std::string& base,
+                               const std::string& alphaBase, int n);
 
 // The logical path of one of a scene's files: "scenes\" + scene key + "\" + fileName.
 std::string SceneFilePath(int row, std::string_view fileName);

@@ -1,5 +1,6 @@
 #include "engine/qgame2Movement.h"
 
+#include "engine/QScene.h"
 #include "engine/QSound.h"
 #include "engine/global.h"
 #include "engine/pathfinding.h"
@@ -293,14 +294,9 @@ bool TQGame2Form::GetActualObjectDest(int object, double& x, double& y) {
     if (o.OneWay && ReadNumbers(given.back(), last, 2) && Distance(o.PosX, o.PosY, last[0], last[1]) < 1.0)
         return false; // a one-way object stays at its end for good
 
-    for (const std::string& item : given) {
-        int p[4];
-        if (!ReadNumbers(item, p, 4)) continue;
-        const int wx = p[0] + plat::Random(p[2]);
-        const int wy = p[1] + plat::Random(p[3]);
-        o.Waypoints.push_back(std::to_string(wx) + "," + std::to_string(wy) + "," + std::to_string(p[2]) +
-                              "," + std::to_string(p[3]));
-    }
+    for (const std::string& item : given)
+        if (const auto p = QScene::ParseWaypoint(item))
+            o.Waypoints.push_back(QScene::WaypointText(QScene::Varied(*p)));
     if (!o.Waypoints.empty() &&
         (o.Style == "WAYPOINTLIST_NOLOOP" || o.Style == "WAYPOINTLIST_NOLOOP_RANDOMSTART")) {
         int first[2];
