@@ -590,6 +590,10 @@ void SetContentHooks(TContentHooks hooks) {
     Hooks() = std::move(hooks);
 }
 
+void ResetRiddleDecisions() {
+    if (Hooks().ResetRiddleDecisions) Hooks().ResetRiddleDecisions();
+}
+
 // ---- Executor and interpreter step -------------------------------------------------------
 
 void ExecuteScriptLine(const std::string& text, bool& block) {

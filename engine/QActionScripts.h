@@ -103,8 +103,13 @@ struct TContentHooks {
     std::function<void(const std::string& name, const TScriptLine& line)> RunProcedure;
     // Passes event (a2 of the line) to the state machine of puzzle riddle.
     std::function<void(int riddle, const std::string& event)> RiddleDecision;
+    // Puts every puzzle record back to its start state: at game start and before a saved
+    // game is applied.
+    std::function<void()> ResetRiddleDecisions;
 };
 void SetContentHooks(TContentHooks hooks);
+// Calls the content's puzzle reset, when content is installed.
+void ResetRiddleDecisions();
 
 inline constexpr std::array<std::string_view, 16> ProcedureNames = {
     "WEITERSPIELEN",  "SHOWDIALOGLADEN", "SHOWDIALOGSPEICHERN",

@@ -286,6 +286,7 @@ void SaveSystem_ReloadProject() {
     rm::ScriptStateList.clear();
     rm::Riddle11 = TRiddle11{};
     rm::Riddle35 = TRiddle35{};
+    QActionScripts::ResetRiddleDecisions();
 }
 
 void SaveSystem_ApplyState(int n) {
