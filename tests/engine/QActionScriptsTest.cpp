@@ -312,6 +312,7 @@ TEST_F(Interpreter, HandlerThatReplacesTheQueueKeepsTheNewLines) {
                                              for (const auto& line : replacement)
                                                  QGame2Form.LBActionScripts.Add(line);
                                          },
+                                         {},
                                          {}});
         for (const auto& line : c.Queue)
             QGame2Form.LBActionScripts.Add(line);

@@ -79,7 +79,7 @@ TEST_F(SaveSystem, SaveAndLoadGiveBackTheGame) {
     QGame2Form.LineRunning = true;
     // The replayed puzzle event queues lines of its own; the load drops them.
     QActionScripts::SetContentHooks(
-        {{}, [](int, const std::string&) { QGame2Form.LBActionScripts.Add("SPEAK_Puzzle"); }});
+        {{}, [](int, const std::string&) { QGame2Form.LBActionScripts.Add("SPEAK_Puzzle"); }, {}});
     QSaveSystem::SaveSystem_LoadSlot(3);
 
     EXPECT_EQ(QSaveSystem::EncodeRecord(Slot(3)), recordWritten);

@@ -40,6 +40,7 @@ protected:
             [this](int riddle, const std::string& event) {
                 calls.push_back({frame, std::to_string(riddle) + ":" + event, "", ""});
             },
+            {},
         });
     }
 
