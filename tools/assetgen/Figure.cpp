@@ -266,6 +266,14 @@ Pose ReachPose(bool leftIsNear, double pitch = 72, double elbow = 14, double spr
     return pose;
 }
 
+// Handing something over to someone at his left, at chest height: facing south-east that is
+// to the right of the picture, where the persons he gives things to sit.
+Pose HandOverPose() {
+    Pose pose = StandPose();
+    pose.Arms[0] = {52, 52, 16};
+    return pose;
+}
+
 Pose TypePose(double bob) {
     Pose pose = StandPose();
     pose.Arms[0] = {52 + 6 * bob, 66, 2};
@@ -283,9 +291,9 @@ Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
     case FigureSet::Rise:
         return Blend(CrouchPose(), StandPose(), k);
     case FigureSet::Reach:
-        return Blend(StandPose(), ReachPose(leftIsNear), k);
+        return Blend(StandPose(), HandOverPose(), k);
     case FigureSet::ReachBack:
-        return Blend(ReachPose(leftIsNear), StandPose(), k);
+        return Blend(HandOverPose(), StandPose(), k);
     case FigureSet::TypeStart:
         return Blend(StandPose(), TypePose(0), k);
     case FigureSet::Type:
