@@ -2,7 +2,7 @@
 // project file: every map pin stands on its hot spot's click area and shows exactly when the
 // hot spot is active; the picture scenes and the beach have empty rasters and their pictures
 // start hidden and dark; the beach's head objects repeat the seated figures under them.
-#include "tools/assetgen/Generator.h"
+#include "support/GamePlan.h"
 
 #include "plat/ini.h"
 #include "plat/number.h"
@@ -14,35 +14,18 @@
 
 namespace {
 
-const std::string Qpr = std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr";
-
-class MapAndPrologueTest : public ::testing::Test {
+class MapAndPrologueTest : public testsupport::GamePlanTest {
 protected:
     static void SetUpTestSuite() {
-        std::vector<std::string> errors;
-        recipes_ = new assetgen::Recipes(
-            assetgen::LoadRecipes(std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/recipes", errors));
-        fonts_ = new assetgen::FontSet(*recipes_, ZORVANDEL_GAME_FONT_DIR);
-        plan_ = new std::vector<assetgen::PlannedPicture>(assetgen::Plan(*recipes_, Qpr, *fonts_, errors));
-        qpr_ = new plat::IniFile(Qpr);
-        ASSERT_TRUE(errors.empty()) << errors[0];
+        GamePlanTest::SetUpTestSuite();
+        qpr_ = new plat::IniFile(QprPath());
     }
     static void TearDownTestSuite() {
         delete qpr_;
-        delete plan_;
-        delete fonts_;
-        delete recipes_;
+        qpr_ = nullptr;
+        GamePlanTest::TearDownTestSuite();
     }
 
-    static const assetgen::PlannedPicture* Find(const std::string& path) {
-        for (const auto& p : *plan_)
-            if (p.Path == path) return &p;
-        return nullptr;
-    }
-    static std::string Raster(int scene, const std::string& name) {
-        const assetgen::PlannedPicture* p = Find("scenes/scene" + std::to_string(scene) + "/" + name);
-        return p && p->Bytes ? *p->Bytes : std::string();
-    }
     static std::string Value(const std::string& section, const std::string& key) {
         return qpr_->ReadString(section, key, "");
     }
@@ -59,15 +42,8 @@ protected:
         return p ? assetgen::RenderPlanned(*p) : plat::Image{};
     }
 
-    static assetgen::Recipes* recipes_;
-    static assetgen::FontSet* fonts_;
-    static std::vector<assetgen::PlannedPicture>* plan_;
-    static plat::IniFile* qpr_;
+    inline static plat::IniFile* qpr_ = nullptr;
 };
-assetgen::Recipes* MapAndPrologueTest::recipes_ = nullptr;
-assetgen::FontSet* MapAndPrologueTest::fonts_ = nullptr;
-std::vector<assetgen::PlannedPicture>* MapAndPrologueTest::plan_ = nullptr;
-plat::IniFile* MapAndPrologueTest::qpr_ = nullptr;
 
 int ClickCell(const std::string& csc, int x, int y) {
     return static_cast<unsigned char>(csc[static_cast<std::size_t>(y / 5) * 160 + x / 5]);
