@@ -385,7 +385,8 @@ std::vector<ScriptLineInScene> ScriptLinesInScenes(const QprFile& file) {
                 for (int k = 1; k <= length; ++k) {
                     auto line = lines.find(family + std::to_string(k));
                     if (line == lines.end()) continue;
-                    ScriptLineInScene l{current, hotspot, line->second, plat::Split(line->second->Value, '_')};
+                    ScriptLineInScene l{current, scene, hotspot, line->second,
+                                        plat::Split(line->second->Value, '_')};
                     if (l.Fields.size() == 2 && l.Fields[0] == "LOADSCENE")
                         current = l.Scene = plat::IntOr(l.Fields[1], current);
                     out.push_back(std::move(l));
