@@ -32,7 +32,7 @@ int Walk(const std::string& wsc, int x, int y) {
 
 TEST_F(SceneAssetTest, EachSceneHasItsRastersAndHalvesAtTheLoadersSizes) {
     std::vector<int> scenes = StoryScenes;
-    scenes.push_back(43);
+    scenes.insert(scenes.end(), {43, 3, 6, 7}); // the title and the hotel's empty blocks
     for (int scene : scenes) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         EXPECT_EQ(Raster(scene, "scene.wsc").size(), 38400u);
