@@ -36,9 +36,7 @@ protected:
         const std::string path = testsupport::FixturePath("mini/dialog/QDialog.csv");
         auto lines = plat::ReadLines(path);
         ASSERT_TRUE(lines.has_value());
-        testsupport::CapturedWarnings warnings;
         TStorageForm::LinesIntoStringGrid(QDialog::ValidDialogRows(*lines, path), StorageForm.SGDialog, 19);
-        EXPECT_TRUE(warnings.Contains("line 5")) << "the mini table's short row is reported";
     }
     // A table from rows "id;group;text;answer;available;oneShot;next;script".
     static void Table(std::initializer_list<std::vector<std::string>> rows) {
@@ -260,17 +258,25 @@ TEST_F(Dialog, DialogVisualSetsEveryRowWithTheId) {
     EXPECT_TRUE(rm::ScriptStateList.empty()) << "the save system keeps the flags, not the lines";
 }
 
-TEST_F(Dialog, BrokenRowsAreNamedAndLeftOut) {
+TEST_F(Dialog, ShortRowsArePaddedAndOnlyUnusableRowsLeftOut) {
     const std::string full = ";;;1;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1";
     testsupport::CapturedWarnings warnings;
-    const auto rows =
-        QDialog::ValidDialogRows({"1" + full, "2;;;1;kurz", "", "3;;;x1;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1",
-                                  "4;;;;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1", "5" + full},
-                                 "QDialog.csv");
-    EXPECT_THAT(rows, ElementsAreArray({"1" + full, "5" + full}));
-    EXPECT_TRUE(warnings.Contains("QDialog.csv line 2"));
-    EXPECT_TRUE(warnings.Contains("QDialog.csv line 4"));
-    EXPECT_TRUE(warnings.Contains("QDialog.csv line 5"));
+    const auto rows = QDialog::ValidDialogRows({"1" + full, "2;;;1;kurz", "", "3;;;A;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1",
+                                                "4;;;;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1", ";;;1;ohne Kennung",
+                                                "7;;;-1;a", "8;;;0;a", "5" + full},
+                                               "QDialog.csv");
+    EXPECT_EQ(rows, (std::vector<std::string>{"1" + full, "2;;;1;kurz;;;;;;;;;;;;;;",
+                                              "3;;;A;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1", "5" + full}));
+    EXPECT_FALSE(warnings.Contains("line 1:") || warnings.Contains("line 2:") || warnings.Contains("line 4:"))
+        << "a text group and a short row are fine";
+    for (const char* line : {"line 5:", "line 6:", "line 7:", "line 8:"})
+        EXPECT_TRUE(warnings.Contains(line)) << line;
+
+    // The padded row has empty cells past its end, not its last field again.
+    TStorageForm::LinesIntoStringGrid(rows, StorageForm.SGDialog, 19);
+    EXPECT_EQ(StorageForm.SGDialog.Cell(4, 1), "kurz");
+    EXPECT_EQ(StorageForm.SGDialog.Cell(7, 1), "");
+    EXPECT_EQ(StorageForm.SGDialog.Cell(18, 1), "");
 }
 
 } // namespace
