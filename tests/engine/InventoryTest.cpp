@@ -222,7 +222,9 @@ TEST_F(InventoryTest, UsingAHeldItemOnHotSpots) {
     EXPECT_EQ(Queued(), std::vector<std::string>{"PROC_KEYCARDTUER"});
     QGame2Form.LBActionScripts.Clear();
 
-    QItems::Items_UseOnHotSpot(3, "CLICK"); // a give refusal in either phase
+    QItems::Items_UseOnHotSpot(3, "CLICK"); // the refusal answers the release only
+    EXPECT_TRUE(Queued().empty());
+    QItems::Items_UseOnHotSpot(3, "MOUSEUP");
     EXPECT_EQ(Queued()[0], Item(0).GiveRefusals[0][0]);
     EXPECT_EQ(Item(0).NextGiveRefusal, 2);
     QGame2Form.LBActionScripts.Clear();
