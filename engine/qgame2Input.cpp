@@ -16,8 +16,10 @@
 #include "engine/rm.h"
 #include "engine/storage.h"
 #include "plat/clock.h"
+#include "plat/log.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace {
@@ -79,8 +81,29 @@ bool IsExitCursor(int kind) {
     return (kind >= 3 && kind <= 6) || kind == 12;
 }
 
-bool SceneEntered(int scene) {
-    return scene >= 1 && scene < rm::GameFlagCount && rm::GameFlags[scene];
+// A number from the tables that names nothing is reported once, not at every pointer move.
+void WarnOnce(const std::string& message) {
+    static std::set<std::string> told;
+    if (told.insert(message).second) plat::Warning(message);
+}
+
+bool SceneEntered(const TQHotSpot& h) {
+    const int scene = h.VisitScene;
+    if (scene >= 1 && scene < rm::GameFlagCount) return rm::GameFlags[scene];
+    if (scene != 0)
+        WarnOnce("hot spot " + std::to_string(h.Number) + ": visit scene " + std::to_string(scene) +
+                 " is outside 1-100; the exit never counts as visited");
+    return false;
+}
+
+// The hot spot's mouse-over object, or 0 when it has none or names no scene object.
+int MouseOverObject(const TQHotSpot& h) {
+    const int object = h.MouseOverObject;
+    if (object >= 1 && object <= rm::SceneObjectCount) return object;
+    if (object > 0)
+        WarnOnce("hot spot " + std::to_string(h.Number) + ": mouse-over object " + std::to_string(object) +
+                 " is outside 1-" + std::to_string(rm::SceneObjectCount) + "; ignored");
+    return 0;
 }
 
 // The first record with this click id, active or not; nullptr when none has it.
@@ -151,7 +174,7 @@ bool TQGame2Form::IsRegularGameScene() const {
 
 int TQGame2Form::GetSceneAlreadyEnteredCursor(int record) const {
     const TQHotSpot& h = rm::HotSpots[record];
-    if (!SceneEntered(h.VisitScene)) return h.Cursor;
+    if (!SceneEntered(h)) return h.Cursor;
     switch (h.Cursor) {
     case 3:
         return 8;
@@ -269,7 +292,7 @@ void TQGame2Form::MyClick(int button) {
             if (IsExitCursor(h.Cursor)) {
                 // A known exit: skip the walk there and change the scene at once. An exit
                 // not yet taken keeps its walk.
-                if (SceneEntered(h.VisitScene)) {
+                if (SceneEntered(h)) {
                     LineRunning = false;
                     LBWaypoints.Clear();
                     while (LBActionScripts.Count() > 0 && HeadKeyword() != "LOADSCENE")
@@ -474,15 +497,15 @@ void TQGame2Form::MyMouseMove() {
         for (int r = 1; r <= rm::HotSpotCount; ++r)
             if (rm::HotSpots[r].Active && rm::HotSpots[r].Id == cell) rm::CursorKind = 15;
     const bool textMayChange = LBActionScripts.Count() == 0 || HeadKeyword() == "WALKTO";
-    auto setObjectVisible = [](int object, bool visible) {
-        if (object >= 1 && object <= rm::SceneObjectCount) rm::SceneObjects[object].Visible = visible;
+    auto setObjectVisible = [](const TQHotSpot& h, bool visible) {
+        if (const int object = MouseOverObject(h)) rm::SceneObjects[object].Visible = visible;
     };
     if (cell == 0) {
         rm::MouseOverText.clear();
         if (!rm::ItemMouseOverText.empty() && !DialogRunning() && (!LineRunning || HeadKeyword() == "WALKTO"))
             rm::MouseOverText = rm::ItemMouseOverText;
         for (int r = 1; r <= rm::HotSpotCount; ++r)
-            setObjectVisible(rm::HotSpots[r].MouseOverObject, false);
+            setObjectVisible(rm::HotSpots[r], false);
     } else {
         for (int r = 1; r <= rm::HotSpotCount; ++r) {
             const TQHotSpot& h = rm::HotSpots[r];
@@ -493,21 +516,20 @@ void TQGame2Form::MyMouseMove() {
                 }
                 if (!DialogRunning() && textMayChange) rm::MouseOverText = h.Text;
                 if (!held) rm::CursorKind = GetSceneAlreadyEnteredCursor(r);
-                if (h.MouseOverObject >= 1 && h.MouseOverObject <= rm::SceneObjectCount) {
-                    TQSound& hover = QSound::HoverSound;
-                    if (!rm::SceneObjects[h.MouseOverObject].Visible) {
+                if (const int object = MouseOverObject(h)) {
+                    if (!rm::SceneObjects[object].Visible) {
                         TSpeakerLevels levels;
                         levels.fill(0.8f);
-                        QSound::PlaySlot(hover, levels);
+                        QSound::PlaySlot(QSound::HoverSound, levels);
                     }
-                    setObjectVisible(h.MouseOverObject, true);
+                    rm::SceneObjects[object].Visible = true;
                 }
             } else {
                 if (h.Id == cell) {
                     rm::MouseOverText.clear();
                     rm::CursorKind = 1;
                 }
-                setObjectVisible(h.MouseOverObject, false);
+                setObjectVisible(h, false);
             }
         }
     }

@@ -724,6 +724,19 @@ TEST_F(Input, MouseOverObjectShowsOnItsHotSpotOnly) {
     EXPECT_FALSE(rm::SceneObjects[7].Visible);
     EXPECT_EQ(rm::MouseOverText, "");
     rm::SceneObjects[7] = TObjectAnimation{};
+
+    // Numbers that name nothing are reported once and ignored.
+    testsupport::CapturedWarnings warnings;
+    rm::HotSpots[3].MouseOverObject = 99;
+    rm::HotSpots[2].VisitScene = 300;
+    for (const plat::Point p : {plat::Point{400, 175}, plat::Point{30, 120}, plat::Point{400, 175}, plat::Point{30, 120}}) {
+        PointAt(p.X, p.Y);
+        Form.MyMouseMove();
+    }
+    EXPECT_EQ(rm::CursorKind, 3) << "an exit whose visit scene is unknown is not green";
+    EXPECT_EQ(warnings.Lines().size(), 2u);
+    EXPECT_TRUE(warnings.Contains("hot spot 12: mouse-over object 99"));
+    EXPECT_TRUE(warnings.Contains("hot spot 11: visit scene 300"));
 }
 
 TEST_F(Input, ClickDuringTheOptionListOnlyChoosesByY) {
