@@ -5,6 +5,7 @@
 # held, and be gone once it is released. The screenshots stay in the build folder.
 #   coin-under-xvfb.sh GAME_DIR OUT_PREFIX SCENE X Y
 set -u
+. "$(dirname "$0")/program-folder.sh"
 game_dir=$(cd "$1" && pwd) out=$2 scene=$3 x=$4 y=$5
 title="Zorvandel - Die Spur im Nebeltal"
 
@@ -12,12 +13,7 @@ for tool in xvfb-run xdotool xwd convert compare; do
     command -v $tool >/dev/null || { echo "$tool missing: skipped"; exit 77; }
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$game_dir/zorvandel" "$work/"
-for entry in Res projects Saves; do
-    [ -e "$game_dir/$entry" ] && ln -s "$game_dir/$entry" "$work/$entry"
-done
+program_folder "$game_dir" zorvandel
 printf '%s\r\n' "[DISPLAY]" "FULLSCREEN=FALSE" "DIRECTX=FALSE" "[CONTROL]" "SCHEME=COIN" \
     "ORIENTATION=RIGHT" > "$work/config.ini"
 
