@@ -729,14 +729,19 @@ TEST_F(Input, MouseOverObjectShowsOnItsHotSpotOnly) {
     testsupport::CapturedWarnings warnings;
     rm::HotSpots[3].MouseOverObject = 99;
     rm::HotSpots[2].VisitScene = 300;
-    for (const plat::Point p : {plat::Point{400, 175}, plat::Point{30, 120}, plat::Point{400, 175}, plat::Point{30, 120}}) {
+    Fill(140, 30, 150, 40, 30);
+    for (const plat::Point p : {plat::Point{400, 175}, plat::Point{720, 175}, plat::Point{30, 120},
+                                plat::Point{400, 175}, plat::Point{720, 175}, plat::Point{30, 120}}) {
         PointAt(p.X, p.Y);
         Form.MyMouseMove();
     }
     EXPECT_EQ(rm::CursorKind, 3) << "an exit whose visit scene is unknown is not green";
-    EXPECT_EQ(warnings.Lines().size(), 2u);
+    ClickAt(720, 175);
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(warnings.Lines().size(), 3u);
     EXPECT_TRUE(warnings.Contains("hot spot 12: mouse-over object 99"));
     EXPECT_TRUE(warnings.Contains("hot spot 11: visit scene 300"));
+    EXPECT_TRUE(warnings.Contains("click raster of scene 1: value 30"));
 }
 
 TEST_F(Input, ClickDuringTheOptionListOnlyChoosesByY) {
