@@ -1,6 +1,7 @@
 // The game window's input over a small fixture scene: floor clicks and their walks, the
 // debounce, hot-spot clicks and the known-exit skip, cursor kinds and mouse-over text, the
-// pointer beyond the screen, the verb coin's hit areas, and the keys under a halt.
+// pointer beyond the screen, the verb coin's hit areas, each control scheme gesture by gesture
+// with the frame drawn while the button is down, the refusal sets, and the keys.
 #include "engine/OverlaySupport.h"
 #include "engine/QActionScripts.h"
 #include "engine/QDialog.h"
