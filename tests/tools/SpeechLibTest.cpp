@@ -51,7 +51,7 @@ TEST(SpeechLib, BrokenRowsAreNamedAndLeftOut) {
         const char* Says;
     };
     const Case cases[] = {
-        {"A.01\tS\tJasper\tNULL\t\t\t\tzu wenig", "9 tab-separated"},
+        {"A.01\tS\tJasper\tNULL\t\t\tzu wenig", "9 tab-separated"},
         {"A1\tS\tJasper\tNULL\t\t\t\tText\t", "is not <SEQUENCE>.<nn>"},
         {"A.02\tS\tJasper\tNULL\t\t\t\tText\t", "numbering"},
         {"A.01\tX\tJasper\tNULL\t\t\t\tText\t", "kind"},
