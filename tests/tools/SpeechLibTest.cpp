@@ -80,7 +80,7 @@ TEST(SpeechLib, BrokenRowsAreNamedAndLeftOut) {
 
     errors.clear();
     speech::ParseCastTable("cast\tX\tde\t45\tschnell\t100\t6000\nmix\tM\tX\tY\ngroup\t7\tNiemand\n", "cast.tsv", errors);
-    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors.size(), 4u) << "the broken cast line, the two unknown members, the group";
 }
 
 } // namespace
