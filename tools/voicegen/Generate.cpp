@@ -194,7 +194,7 @@ public:
             if (auto bytes = plat::ReadFileBytes((dir_ / (key + ".pcm")).string());
                 bytes && bytes->size() % 2 == 0) {
                 Samples s(bytes->size() / 2);
-                std::memcpy(s.data(), bytes->data(), bytes->size());
+                if (!s.empty()) std::memcpy(s.data(), bytes->data(), bytes->size());
                 done_.emplace(key, std::move(s));
                 continue;
             }
@@ -217,7 +217,7 @@ public:
                         if (!Speak(options_.Espeak, *todo[i], scratch, results[i], &failures[i])) return;
                         TrimSilence(results[i]);
                         std::string bytes(results[i].size() * 2, '\0');
-                        std::memcpy(bytes.data(), results[i].data(), bytes.size());
+                        if (!bytes.empty()) std::memcpy(bytes.data(), results[i].data(), bytes.size());
                         plat::WriteFileAtomic((dir_ / (key + ".pcm")).string(), bytes, nullptr);
                     });
         spoken += static_cast<int>(todo.size());

@@ -25,11 +25,6 @@ std::string At(const std::string& file, int line) {
     return file + ":" + std::to_string(line);
 }
 
-std::size_t CodePoints(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 bool Blank(std::string_view text) {
     return plat::Trim(text).empty();
 }
@@ -107,72 +102,36 @@ int Casting::SpeedOf(const Cast& cast) const {
     return speed > 0 ? speed : 160;
 }
 
-Casting ParseCasting(std::string_view text, const std::string& file, std::vector<std::string>& errors) {
+Casting MakeCasting(const speech::TCastTable& table) {
     Casting casting;
+    for (const speech::TCast& c : table.Casts)
+        casting.Casts[c.Key] = {c.Key, c.Voice, c.Pitch, c.Speed, c.Amplitude, c.Rate, {}};
+    for (const speech::TMix& m : table.Mixes)
+        casting.Casts[m.Key] = {m.Key, "", 50, 160, 100, 8000, m.Members};
+    for (const auto& [group, key] : table.Groups)
+        if (const std::optional<int> g = plat::ParseInt(group)) casting.Groups[*g] = key;
+    return casting;
+}
+
+void ParsePersons(std::string_view text, const std::string& file, Casting& casting,
+                  std::vector<std::string>& errors) {
     const std::vector<std::string> lines = plat::SplitLines(text);
-    auto number = [&](const std::string& field, int low, int high, int line, const char* what) {
-        const std::optional<int> v = plat::ParseInt(field);
-        if (!v || *v < low || *v > high) {
-            errors.push_back(At(file, line) + ": " + what + " \"" + field + "\" is not a number from " +
-                             std::to_string(low) + " to " + std::to_string(high));
-            return low;
-        }
-        return *v;
-    };
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int n = static_cast<int>(i) + 1;
         if (Comment(lines[i])) continue;
         const std::vector<std::string> f = Fields(lines[i], '\t');
-        if (f[0] == "cast" && f.size() == 7) {
-            Cast c;
-            c.Key = f[1];
-            c.Voice = f[2];
-            c.Pitch = number(f[3], 0, 99, n, "pitch");
-            c.Speed = number(f[4], 80, 450, n, "speed");
-            c.Amplitude = number(f[5], 0, 200, n, "amplitude");
-            c.MouthRate = number(f[6], 1, 100000, n, "mouth rate");
-            if (!casting.Casts.emplace(c.Key, c).second)
-                errors.push_back(At(file, n) + ": cast \"" + c.Key + "\" twice");
-        } else if (f[0] == "mix" && f.size() >= 3) {
-            Cast c;
-            c.Key = f[1];
-            c.Mix.assign(f.begin() + 2, f.end());
-            c.MouthRate = 8000;
-            if (!casting.Casts.emplace(c.Key, c).second)
-                errors.push_back(At(file, n) + ": cast \"" + c.Key + "\" twice");
-        } else if (f[0] == "group" && f.size() == 3) {
-            const int group = number(f[1], 0, 1000000, n, "group");
-            if (!casting.Groups.emplace(group, f[2]).second)
-                errors.push_back(At(file, n) + ": group " + f[1] + " twice");
-        } else if (f[0] == "person" && f.size() == 4) {
-            PersonRule r;
-            r.Scene = f[1] == "*" ? 0 : number(f[1], 1, 1000, n, "scene");
-            r.Name = f[2];
-            if (plat::EndsWith(r.Name, "*")) {
-                r.Prefix = true;
-                r.Name.pop_back();
-            }
-            r.CastKey = f[3];
-            casting.Persons.push_back(r);
-        } else {
-            errors.push_back(At(file, n) +
-                             ": not a cast, mix, group or person line of the form the header gives");
+        const std::optional<int> scene = f[0] == "*" ? std::optional<int>(0) : plat::ParseInt(f[0]);
+        if (f.size() != 3 || !scene || *scene < 0 || f[1].empty() || !casting.Find(f[2])) {
+            errors.push_back(At(file, static_cast<int>(i) + 1) +
+                             ": expected <scene or *> TAB <person name> TAB <a cast of cast.tsv>");
+            continue;
         }
+        PersonRule r{*scene, f[1], false, f[2]};
+        if (plat::EndsWith(r.Name, "*")) {
+            r.Prefix = true;
+            r.Name.pop_back();
+        }
+        casting.Persons.push_back(r);
     }
-    // Every name a mix, a group or a person rule uses must be a cast.
-    for (const auto& [key, cast] : casting.Casts)
-        for (const std::string& m : cast.Mix)
-            if (!casting.Find(m) || !casting.Find(m)->Mix.empty())
-                errors.push_back(file + ": mix \"" + key + "\" names \"" + m + "\", which is no plain cast");
-    for (const auto& [group, key] : casting.Groups)
-        if (!casting.Find(key))
-            errors.push_back(file + ": group " + std::to_string(group) + " names the unknown cast \"" + key +
-                             "\"");
-    for (const PersonRule& r : casting.Persons)
-        if (!casting.Find(r.CastKey))
-            errors.push_back(file + ": person \"" + r.Name + "\" names the unknown cast \"" + r.CastKey +
-                             "\"");
-    return casting;
 }
 
 // ---- pronunciation ---------------------------------------------------------------------------
@@ -254,13 +213,6 @@ std::string Pronunciation::Apply(std::string_view text) const {
 
 // ---- shared rules ------------------------------------------------------------------------------
 
-int Duration(std::string_view text, int speed) {
-    if (speed <= 0) speed = 160;
-    const double ms = 700.0 + 66.0 * static_cast<double>(CodePoints(text)) * 175.0 / speed;
-    int rounded = static_cast<int>((ms + 99.999) / 100.0) * 100;
-    return std::clamp(rounded, 1200, 12000);
-}
-
 std::string VoiceNameProblem(std::string_view name) {
     if (name.empty()) return "the voice name is empty";
     if (name.find('_') != std::string_view::npos)
@@ -279,92 +231,20 @@ std::string VoiceNameProblem(std::string_view name) {
 
 // ---- the speech table ----------------------------------------------------------------------------
 
-void ReadSpeechTable(std::string_view text, const std::string& file, const Casting& casting, Sources& out) {
-    const std::vector<std::string> lines = plat::SplitLines(text);
+void ReadSpeechTable(const std::vector<speech::TSpeechRow>& rows, const std::string& file, Sources& out) {
     std::string openSequence;
     bool open = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string where = At(file, static_cast<int>(i) + 1);
-        if (Comment(lines[i])) continue;
-        std::vector<std::string> f = Fields(lines[i], '\t');
-        if (f[0] == "id") continue; // the header row
-        auto fail = [&](const std::string& what) {
-            out.Errors.push_back(where + ": " + f[0] + ": " + what);
-            open = false;
-        };
-        if (f.size() < 8 || f.size() > 9) {
-            fail("expected 8 or 9 tab-separated columns (id, kind, speaker, voice, ms, rate, pause, text, "
-                 "spoken), found " +
-                 std::to_string(f.size()));
-            continue;
-        }
-        f.resize(9);
-        const std::size_t dot = f[0].rfind('.');
-        if (dot == std::string::npos || dot == 0) {
-            fail("the id is not <SEQUENCE>.<nn>");
-            continue;
-        }
-        const std::string sequence = f[0].substr(0, dot);
-        std::string kind = f[1];
-        const bool voiced = plat::EndsWith(kind, "+v");
-        if (voiced) kind.resize(kind.size() - 2);
-        if (kind != "S" && kind != "T" && kind != "P" && kind != "Sb" && kind != "Pb") {
-            fail("the kind \"" + f[1] + "\" is none of S, T, P, Sb, Pb (with \"+v\" on voiced lines)");
-            continue;
-        }
-        const Cast* cast = casting.Find(f[2]);
-        if (!cast) {
-            fail("unknown speaker \"" + f[2] + "\" (cast.tsv has no such cast)");
-            continue;
-        }
-        if (voiced) {
-            if (const std::string problem = VoiceNameProblem(f[3]); !problem.empty()) {
-                fail(problem);
-                continue;
-            }
-        } else if (f[3] != "NULL") {
-            fail("a line without \"+v\" carries the voice \"NULL\", not \"" + f[3] + "\"");
-            continue;
-        }
-        const std::string& subtitle = f[7];
-        if (subtitle.empty() || subtitle.find('_') != std::string::npos ||
-            subtitle.find(';') != std::string::npos) {
-            fail("the text is empty or holds \"_\" or \";\"");
-            continue;
-        }
+    for (const speech::TSpeechRow& row : rows) {
+        const std::string sequence = row.Id.substr(0, row.Id.rfind('.'));
         Line line;
-        line.Where = where + " (" + f[0] + ")";
-        line.Speaker = cast->Key;
-        line.Text = subtitle;
-        line.Spoken = !f[8].empty() ? f[8] : Blank(subtitle) ? std::string() : subtitle;
-        if (f[4].empty()) {
-            if (Blank(subtitle)) {
-                fail("a blank line gives its duration");
-                continue;
-            }
-            line.Ms = Duration(subtitle, casting.SpeedOf(*cast));
-        } else {
-            const std::optional<int> ms = plat::ParseInt(f[4]);
-            if (!ms || *ms <= 0) {
-                fail("the duration \"" + f[4] + "\" is no number of milliseconds");
-                continue;
-            }
-            line.Ms = *ms;
-        }
-        if (!f[5].empty() && !plat::ParseInt(f[5])) {
-            fail("the mouth rate \"" + f[5] + "\" is no number");
-            continue;
-        }
-        if (!f[6].empty()) {
-            const std::optional<int> pause = plat::ParseInt(f[6]);
-            if (!pause || *pause < 0) {
-                fail("the pause \"" + f[6] + "\" is no number of milliseconds");
-                continue;
-            }
-            line.Pause = *pause;
-        }
-        if (voiced) {
-            out.Turns.push_back({f[3], {line}});
+        line.Where = At(file, row.Line) + " (" + row.Id + ")";
+        line.Speaker = row.Speaker;
+        line.Text = row.Text;
+        line.Spoken = !row.Spoken.empty() ? row.Spoken : row.Blank ? std::string() : row.Text;
+        line.Ms = row.Ms;
+        line.Pause = row.Pause;
+        if (row.Voiced) {
+            out.Turns.push_back({row.Voice, {line}});
             open = true;
             openSequence = sequence;
         } else if (open && openSequence == sequence) {

@@ -4,6 +4,7 @@
 // and the unvoiced lines that follow it, each with the moment its subtitle appears.
 #pragma once
 #include "tools/qprlib/Qpr.h"
+#include "tools/speechlib/Speech.h"
 
 #include <map>
 #include <string>
@@ -40,8 +41,13 @@ struct Casting {
     int SpeedOf(const Cast& cast) const;
 };
 
-// Reads cast.tsv; problems go to errors as "file:line: what".
-Casting ParseCasting(std::string_view text, const std::string& file, std::vector<std::string>& errors);
+// The casts, mixes and dialog groups of cast.tsv (read by the speech table's reader).
+Casting MakeCasting(const speech::TCastTable& table);
+
+// Adds the person lines of persons.tsv ("<scene or *> <QPERSONk_NAME> <cast key>"); problems go
+// to errors as "file:line: what".
+void ParsePersons(std::string_view text, const std::string& file, Casting& casting,
+                  std::vector<std::string>& errors);
 
 // Whole words (case-sensitive) replaced before synthesis; a prefix entry also replaces the start
 // of longer words ("Geysir" in "Geysirwasser").
@@ -76,15 +82,12 @@ struct Sources {
     std::vector<std::string> Warnings;
 };
 
-// D(text, speaker): 700 ms + 66 ms per character at speed 175, rounded up to 100 ms, 1200-12000.
-int Duration(std::string_view text, int speed);
-
 // Empty when the name can be a voice file's name; else what is wrong with it.
 std::string VoiceNameProblem(std::string_view name);
 
-// The speech table of the code's sequences (tab-separated, columns id, kind, speaker, voice, ms,
-// rate, pause, text, spoken).
-void ReadSpeechTable(std::string_view text, const std::string& file, const Casting& casting, Sources& out);
+// The rows of the code sequences' speech table: each voiced row starts a turn that the following
+// unvoiced rows of its sequence join.
+void ReadSpeechTable(const std::vector<speech::TSpeechRow>& rows, const std::string& file, Sources& out);
 
 // Where a hot spot lives and who its scene's persons are, from the project file.
 struct HotSpotHosts {

@@ -1,7 +1,7 @@
 // voicegen: speaks every voice file that the speech table, the project table's hot spots, the
 // dialog table and the engine's own lines name into <project>/speech/, and the hero's cry into
 // <project>/sounds/. Spoken lines and encoded turns are cached in the cache folder.
-// Usage: voicegen --cast F --pronunciation F --qpr F --dialog F [--speech F] --sounds DIR
+// Usage: voicegen --cast F --persons F --pronunciation F --qpr F --dialog F [--speech F] --sounds DIR
 //                 --out DIR --cache DIR [--espeak PROGRAM] [--jobs N]
 #include "tools/voicegen/EngineLines.h"
 #include "tools/voicegen/Generate.h"
@@ -17,9 +17,10 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: voicegen --cast F --pronunciation F --qpr F --dialog F [--speech F] --sounds DIR "
-                 "--out DIR --cache DIR [--espeak PROGRAM] [--jobs N]\n");
+    std::fprintf(
+        stderr,
+        "usage: voicegen --cast F --persons F --pronunciation F --qpr F --dialog F [--speech F] --sounds DIR "
+        "--out DIR --cache DIR [--espeak PROGRAM] [--jobs N]\n");
     return 2;
 }
 
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
         args[key.substr(2)] = argv[i + 1];
     }
     if (argc % 2 == 0) return Usage();
-    for (const char* required : {"cast", "pronunciation", "qpr", "dialog", "sounds", "out", "cache"})
+    for (const char* required :
+         {"cast", "persons", "pronunciation", "qpr", "dialog", "sounds", "out", "cache"})
         if (!args.count(required)) return Usage();
     const auto started = std::chrono::steady_clock::now();
 
@@ -44,7 +46,9 @@ int main(int argc, char** argv) {
         if (!bytes) errors.push_back(path + ": cannot be read: " + error);
         return bytes.value_or(std::string());
     };
-    const voicegen::Casting casting = voicegen::ParseCasting(read(args["cast"]), args["cast"], errors);
+    const speech::TCastTable castTable = speech::ParseCastTable(read(args["cast"]), args["cast"], errors);
+    voicegen::Casting casting = voicegen::MakeCasting(castTable);
+    voicegen::ParsePersons(read(args["persons"]), args["persons"], casting, errors);
     const voicegen::Pronunciation pronunciation =
         voicegen::ParsePronunciation(read(args["pronunciation"]), args["pronunciation"], errors);
     const qpr::QprFile project = qpr::ParseQpr(read(args["qpr"]), args["qpr"]);
@@ -53,7 +57,9 @@ int main(int argc, char** argv) {
 
     voicegen::Sources sources;
     if (args.count("speech"))
-        voicegen::ReadSpeechTable(read(args["speech"]), args["speech"], casting, sources);
+        voicegen::ReadSpeechTable(
+            speech::ParseSpeechTable(read(args["speech"]), args["speech"], castTable, errors), args["speech"],
+            sources);
     voicegen::ReadHotSpots(project, hosts, casting, sources);
     voicegen::ReadDialogTable(read(args["dialog"]), args["dialog"], hosts, casting, sources);
     voicegen::ReadEngineLines(hosts, casting, sources);
