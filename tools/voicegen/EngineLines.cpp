@@ -53,8 +53,12 @@ void ReadEngineLines(const HotSpotHosts& hosts, const Casting& casting, Sources&
     for (std::size_t k = 0; k < talk.size(); ++k)
         read({talk[k]}, engine + " (bar talk refusal " + std::to_string(k + 1) + ")", 0);
 
-    // The control schemes' refusal sets come from the input code's RefusalSetA()/RefusalSetB()
-    // (engine/qgame2.h) once that code holds them; until then there is nothing to read here.
+    const char* const sets[2] = {"engine/qgame2Input.cpp (refusal A", "engine/qgame2Input.cpp (refusal B"};
+    for (int set = 0; set < 2; ++set) {
+        const auto& refusals = set == 0 ? RefusalSetA() : RefusalSetB();
+        for (std::size_t k = 0; k < refusals.size(); ++k)
+            read(LinesOf(refusals[k]), std::string(sets[set]) + std::to_string(k + 1) + ")", 0);
+    }
 }
 
 } // namespace voicegen
