@@ -166,7 +166,8 @@ TEST(HotSpotScripts, FamiliesFormTurnsPersonsAreCastAndInstalledLinesAreTheirOwn
     EXPECT_EQ(byVoice["hs005r4.ogg"]->Lines[0].Speaker, "Jasper")
         << "a stand-in speaks with the hero's voice";
     EXPECT_EQ(byVoice["hs007k1.ogg"]->Lines.size(), 1u) << "a sleep ends the turn";
-    EXPECT_TRUE(Mentions(s.Warnings, "hot spot 7", "Verwaist"));
+    EXPECT_TRUE(Mentions(s.Warnings, "(hot spot 7, ACTION3)", "Verwaist"));
+    EXPECT_EQ(s.Warnings.size(), 1u) << Joined(s.Warnings);
     ASSERT_EQ(byVoice["hs005u4.ogg"]->Lines.size(), 2u) << "installed lines form their own turn";
     EXPECT_EQ(byVoice["hs005u4.ogg"]->Lines[1].Text, "Auch neu.");
 }
@@ -182,8 +183,10 @@ TEST(HotSpotScripts, BrokenLinesAndUnknownPersonsAreNamed) {
     Sources s;
     ReadHotSpots(project, ReadHosts(project), casting, s);
     EXPECT_TRUE(Mentions(s.Errors, "test.qpr:", "Zu_viele")) << Joined(s.Errors);
-    EXPECT_TRUE(Mentions(s.Errors, "line 2", "unknown speaker")) << Joined(s.Errors);
-    EXPECT_TRUE(Mentions(s.Errors, "line 3", "\"_\"")) << Joined(s.Errors);
+    EXPECT_TRUE(Mentions(s.Errors, "test.qpr:9 (hot spot 5, ACTION2)", "unknown speaker"))
+        << Joined(s.Errors);
+    EXPECT_TRUE(Mentions(s.Errors, "test.qpr:10 (hot spot 5, ACTION3)", "\"_\"")) << Joined(s.Errors);
+    EXPECT_TRUE(Mentions(s.Warnings, "ACTION2", "not named hs005k2.ogg")) << Joined(s.Warnings);
     EXPECT_TRUE(s.Turns.empty());
 }
 

@@ -29,35 +29,35 @@ void ReadEngineLines(const HotSpotHosts& hosts, const Casting& casting, Sources&
     std::set<std::vector<std::string>> seen;
     auto read = [&](const std::vector<std::string>& lines, const std::string& where, int hotSpot) {
         if (!lines.empty() && seen.insert(lines).second)
-            ReadScript(lines, where, hotSpot, "", hosts, casting, out);
+            ReadScript(lines, Numbered(where, lines.size()), hotSpot, "", hosts, casting, out);
     };
     for (int i = 0; i < QItems::ItemCount; ++i) {
         const TQItem& item = rm::Items.ItemList[static_cast<std::size_t>(i)];
         const std::string what = engine + " (item " + std::to_string(i) + ", ";
         QGame2Form.LBActionScripts.Clear();
         QItems::Items_Look(i);
-        read(QGame2Form.LBActionScripts.Items, what + "look)", 0);
+        read(QGame2Form.LBActionScripts.Items, what + "look", 0);
         for (std::size_t k = 0; k < item.UseRefusals.size(); ++k)
-            read(LinesOf(item.UseRefusals[k]), what + "use refusal " + std::to_string(k + 1) + ")", 0);
+            read(LinesOf(item.UseRefusals[k]), what + "use refusal " + std::to_string(k + 1), 0);
         for (std::size_t k = 0; k < item.GiveRefusals.size(); ++k)
-            read(LinesOf(item.GiveRefusals[k]), what + "give refusal " + std::to_string(k + 1) + ")", 0);
+            read(LinesOf(item.GiveRefusals[k]), what + "give refusal " + std::to_string(k + 1), 0);
         for (std::size_t k = 0; k < item.UsableHotSpots.size(); ++k)
-            read(LinesOf(item.UsableHotSpots[k].Script), what + "use entry " + std::to_string(k) + ")",
+            read(LinesOf(item.UsableHotSpots[k].Script), what + "use entry " + std::to_string(k),
                  item.UsableHotSpots[k].HotSpotNr);
         for (std::size_t k = 0; k < item.UsableItems.size(); ++k)
-            read(LinesOf(item.UsableItems[k].Script), what + "combination " + std::to_string(k) + ")", 0);
+            read(LinesOf(item.UsableItems[k].Script), what + "combination " + std::to_string(k), 0);
     }
     QGame2Form.LBActionScripts.Clear();
     QItems::Items_Init(false);
     const auto& talk = QItems::ItemTalkRefusals();
     for (std::size_t k = 0; k < talk.size(); ++k)
-        read({talk[k]}, engine + " (bar talk refusal " + std::to_string(k + 1) + ")", 0);
+        read({talk[k]}, engine + " (bar talk refusal " + std::to_string(k + 1), 0);
 
     const char* const sets[2] = {"engine/qgame2Input.cpp (refusal A", "engine/qgame2Input.cpp (refusal B"};
     for (int set = 0; set < 2; ++set) {
         const auto& refusals = set == 0 ? RefusalSetA() : RefusalSetB();
         for (std::size_t k = 0; k < refusals.size(); ++k)
-            read(LinesOf(refusals[k]), std::string(sets[set]) + std::to_string(k + 1) + ")", 0);
+            read(LinesOf(refusals[k]), std::string(sets[set]) + std::to_string(k + 1), 0);
     }
 }
 

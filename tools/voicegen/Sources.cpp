@@ -6,6 +6,7 @@
 #include "plat/textfile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace voicegen {
@@ -44,9 +45,9 @@ bool IsSpeech(std::string_view line) {
 std::optional<SpeechCommand> ParseSpeech(std::string_view line, std::string* error) {
     const std::vector<std::string> parts = plat::Split(line, '_');
     if (parts.size() != 5) {
-        *error = "a speech line needs subtitle, voice, ms and rate, separated by \"_\" (the subtitle must "
-                 "not hold "
-                 "\"_\")";
+        *error =
+            "a speech line needs subtitle, voice, ms and rate, separated by \"_\" (neither the subtitle nor "
+            "the voice may hold \"_\")";
         return std::nullopt;
     }
     SpeechCommand c;
@@ -256,6 +257,13 @@ void ReadSpeechTable(const std::vector<speech::TSpeechRow>& rows, const std::str
     }
 }
 
+std::vector<std::string> Numbered(const std::string& where, std::size_t count) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(where + " line " + std::to_string(i + 1) + ")");
+    return out;
+}
+
 // ---- scripts ---------------------------------------------------------------------------------------
 
 HotSpotHosts ReadHosts(const qpr::QprFile& project) {
@@ -321,13 +329,13 @@ std::string Unwrap(std::string_view line, std::string& channel, int& hotSpot) {
 
 } // namespace
 
-void ReadScript(const std::vector<std::string>& lines, const std::string& where, int hotSpot,
+void ReadScript(const std::vector<std::string>& lines, const std::vector<std::string>& where, int hotSpot,
                 const std::string& personCast, const HotSpotHosts& hosts, const Casting& casting,
                 Sources& out) {
     std::map<std::string, Channel> channels;
     channels[""].HotSpot = hotSpot;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string lineWhere = where + " line " + std::to_string(i + 1);
+        const std::string& lineWhere = where[i];
         std::string name;
         int target = hotSpot;
         const std::string line = Unwrap(lines[i], name, target);
@@ -369,7 +377,7 @@ void ReadScript(const std::vector<std::string>& lines, const std::string& where,
                         out.Errors.push_back(lineWhere + ": unknown speaker: person " +
                                              std::to_string(person) + " \"" + *named + "\" of scene " +
                                              std::to_string(scene->second) +
-                                             " has no cast (add a person line to cast.tsv)");
+                                             " has no cast (add a line to persons.tsv)");
                         ch.Open = -1;
                         continue;
                     }
@@ -408,8 +416,8 @@ void ReadHotSpots(const qpr::QprFile& project, const HotSpotHosts& hosts, const 
                   Sources& out) {
     static const struct {
         const char* Prefix;
-        const char* Family;
-    } families[] = {{"ACTION_UNTERSUCHEN", "examine"}, {"ACTION_REDEN", "talk"}, {"ACTION", "click"}};
+        char Letter;
+    } families[] = {{"ACTION_UNTERSUCHEN", 'u'}, {"ACTION_REDEN", 'r'}, {"ACTION", 'k'}};
     for (const qpr::QprSection& s : project.Sections) {
         if (s.Block <= 526) continue; // HOTSPOTn blocks
         const int hotSpot = s.Block - 526;
@@ -424,18 +432,24 @@ void ReadHotSpots(const qpr::QprFile& project, const HotSpotHosts& hosts, const 
             }
             if (numbered.empty()) continue;
             // Lines in the order the game runs them; a gap in the numbering ends the family.
-            std::vector<std::string> lines;
+            std::vector<std::string> lines, where;
             int expected = 1;
-            int firstLine = 0;
             for (const auto& [n, e] : numbered) {
                 if (n != expected++) break;
-                if (firstLine == 0) firstLine = e->Line;
                 lines.push_back(e->Value);
+                where.push_back(project.Path + ":" + std::to_string(e->Line) + " (hot spot " +
+                                std::to_string(hotSpot) + ", " + e->Key + ")");
+                // The table's own voiced lines are named after their place, so no two share a file.
+                std::string error;
+                char name[32];
+                std::snprintf(name, sizeof name, "hs%03d%c%d.ogg", hotSpot, fam.Letter, n);
+                if (IsSpeech(e->Value))
+                    if (const auto c = ParseSpeech(e->Value, &error);
+                        c && Voiced(c->Voice) && !plat::SameText(c->Voice, name))
+                        out.Warnings.push_back(where.back() + ": the voice " + c->Voice + " is not named " +
+                                               name);
             }
-            ReadScript(lines,
-                       project.Path + ":" + std::to_string(firstLine) + " (hot spot " +
-                           std::to_string(hotSpot) + ", " + fam.Family + " family)",
-                       hotSpot, "", hosts, casting, out);
+            ReadScript(lines, where, hotSpot, "", hosts, casting, out);
         }
     }
 }
@@ -494,9 +508,12 @@ void ReadDialogTable(std::string_view text, const std::string& file, const HotSp
         };
         side(f[4], f[13], f[14], "Jasper", "hero");
         side(f[6], f[16], f[17], person, "answer");
-        if (!f[10].empty())
-            ReadScript(plat::Split(plat::ReplaceAll(f[10], "§§", "\x1f"), '\x1f'),
-                       where + " (row " + row + ", script)", 0, person, hosts, casting, out);
+        if (!f[10].empty()) {
+            const std::vector<std::string> script =
+                plat::Split(plat::ReplaceAll(f[10], "§§", "\x1f"), '\x1f');
+            ReadScript(script, Numbered(where + " (row " + row + ", script", script.size()), 0, person, hosts,
+                       casting, out);
+        }
     }
 }
 

@@ -105,11 +105,14 @@ void ReadHotSpots(const qpr::QprFile& project, const HotSpotHosts& hosts, const 
 void ReadDialogTable(std::string_view text, const std::string& file, const HotSpotHosts& hosts,
                      const Casting& casting, Sources& out);
 
-// Script lines in queue order (where: what to call them in messages): consecutive speech lines
+// "<where> line k)" for k = 1 ... count: what to call the lines of a script in messages.
+std::vector<std::string> Numbered(const std::string& where, std::size_t count);
+
+// Script lines in queue order (where: what to call each in messages): consecutive speech lines
 // form turns; lines installed into a hot spot by SCRIPTADDHOTSPOT… or into an item entry form
 // turns of their own. PERSONSPEAK lines are spoken by personCast unless a SETACTUALPERSONNR line
 // of a hot spot's family chose a person of its scene.
-void ReadScript(const std::vector<std::string>& lines, const std::string& where, int hotSpot,
+void ReadScript(const std::vector<std::string>& lines, const std::vector<std::string>& where, int hotSpot,
                 const std::string& personCast, const HotSpotHosts& hosts, const Casting& casting,
                 Sources& out);
 
