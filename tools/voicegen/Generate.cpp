@@ -183,6 +183,14 @@ public:
     LineCache(const Options& o) : options_(o), dir_(fs::path(o.CacheDir) / "lines") {}
 
     const Samples& Get(const std::string& key) const { return done_.at(key); }
+    // The cache files of every piece asked for in this run.
+    std::set<std::string> Files() const {
+        std::set<std::string> files;
+        for (const auto& entry : done_)
+            files.insert(entry.first + ".pcm");
+        return files;
+    }
+    const fs::path& Folder() const { return dir_; }
 
     // Speaks every piece not yet known; false with the problems in errors.
     bool Run(const std::vector<Piece>& pieces, int& spoken, std::vector<std::string>& errors) {
@@ -238,6 +246,22 @@ private:
     fs::path dir_;
     std::map<std::string, Samples> done_;
 };
+
+// Deletes the files of a folder that keep does not name (upper-cased names when byUpperName);
+// returns how many went.
+int Prune(const fs::path& folder, const std::set<std::string>& keep, bool byUpperName) {
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file() && !keep.count(byUpperName ? plat::UpperCase(name) : name))
+            stale.push_back(it->path());
+    }
+    int removed = 0;
+    for (const fs::path& p : stale)
+        removed += plat::DeleteFileIfExists(p.string());
+    return removed;
+}
 
 // An effect put before a line's words: "{Name}" at the start of the spoken text.
 struct Effect {
@@ -503,7 +527,7 @@ Report Generate(const std::vector<Turn>& turns, const Casting& casting, const Pr
     // Assemble and encode what the turn cache lacks, in parallel as well.
     const fs::path turnCache = fs::path(options.CacheDir) / "turns";
     plat::CreateFolders(turnCache.string());
-    std::vector<std::string> bytes(planned.size()), failures(planned.size());
+    std::vector<std::string> bytes(planned.size()), failures(planned.size()), turnFiles(planned.size());
     RunParallel(planned.size(), options.Jobs ? options.Jobs : std::thread::hardware_concurrency(),
                 [&](std::size_t i) {
                     const PlannedTurn& t = planned[i];
@@ -513,7 +537,8 @@ Report Generate(const std::vector<Turn>& turns, const Casting& casting, const Pr
                         for (const Piece& m : p.Members)
                             key += ":" + m.Key();
                     }
-                    const std::string cached = (turnCache / (Hash(key) + ".ogg")).string();
+                    turnFiles[i] = Hash(key) + ".ogg";
+                    const std::string cached = (turnCache / turnFiles[i]).string();
                     if (auto b = plat::ReadFileBytes(cached)) {
                         bytes[i] = std::move(*b);
                         return;
@@ -547,15 +572,12 @@ Report Generate(const std::vector<Turn>& turns, const Casting& casting, const Pr
         report.Written += r == tools::WriteResult::Written;
         if (t.Folder == "speech") names.insert(plat::UpperCase(t.Name));
     }
+    if (!report.Errors.empty()) return report;
     // speech/ belongs to the generator: a voice nothing names any more would still be packed.
-    std::error_code ec;
-    const fs::path speech = fs::path(options.ProjectDir) / "speech";
-    std::vector<fs::path> stale;
-    for (fs::directory_iterator it(speech, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file() && !names.count(plat::UpperCase(it->path().filename().string())))
-            stale.push_back(it->path());
-    for (const fs::path& p : stale)
-        report.Removed += plat::DeleteFileIfExists(p.string());
+    // The cache keeps what this run used, so it does not grow with every edit.
+    report.Removed = Prune(fs::path(options.ProjectDir) / "speech", names, true);
+    Prune(speaker.Folder(), speaker.Files(), false);
+    Prune(turnCache, {turnFiles.begin(), turnFiles.end()}, false);
     return report;
 }
 
