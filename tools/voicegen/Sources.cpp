@@ -6,6 +6,7 @@
 #include "plat/textfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 
@@ -93,14 +94,6 @@ std::string Casting::PersonCast(int scene, const std::string& name) const {
             if (r.Prefix ? plat::StartsWith(name, r.Name) : name == r.Name) return r.CastKey;
         }
     return Find(name) ? name : std::string();
-}
-
-int Casting::SpeedOf(const Cast& cast) const {
-    if (cast.Mix.empty()) return cast.Speed;
-    int speed = 0;
-    for (const std::string& m : cast.Mix)
-        if (const Cast* c = Find(m)) speed = speed == 0 ? c->Speed : std::min(speed, c->Speed);
-    return speed > 0 ? speed : 160;
 }
 
 Casting MakeCasting(const speech::TCastTable& table) {

@@ -37,8 +37,6 @@ struct Casting {
     const Cast* Find(const std::string& key) const;
     // The cast for a person of a scene: a rule, else a cast of the same name; empty when none.
     std::string PersonCast(int scene, const std::string& name) const;
-    // The slowest speed among the cast and the casts it mixes: the one durations are made for.
-    int SpeedOf(const Cast& cast) const;
 };
 
 // The casts, mixes and dialog groups of cast.tsv (read by the speech table's reader).
