@@ -69,8 +69,20 @@ void WriteSlot0() {
     QSaveSystem::SaveSystem_WriteSlot(0);
 }
 
+// A number from the tables that names nothing is reported once, not at every pointer move.
+void WarnOnce(const std::string& message) {
+    static std::set<std::string> told;
+    if (told.insert(message).second) plat::Warning(message);
+}
+
 int ClickCell(int x, int y) {
-    return rm::ClickRaster.Get(x / 5, y / 5, 0);
+    const int cell = rm::ClickRaster.Get(x / 5, y / 5, 0);
+    // No record answers such a cell, so it does nothing; the raster file is what is wrong.
+    if (cell > rm::HotSpotCount)
+        WarnOnce("click raster of scene " + std::to_string(rm::CurrentScene + 1) + ": value " +
+                 std::to_string(cell) + " names no hot spot (1-" + std::to_string(rm::HotSpotCount) +
+                 "); ignored");
+    return cell;
 }
 
 std::string KeywordOf(const std::string& line) {
@@ -79,12 +91,6 @@ std::string KeywordOf(const std::string& line) {
 
 bool IsExitCursor(int kind) {
     return (kind >= 3 && kind <= 6) || kind == 12;
-}
-
-// A number from the tables that names nothing is reported once, not at every pointer move.
-void WarnOnce(const std::string& message) {
-    static std::set<std::string> told;
-    if (told.insert(message).second) plat::Warning(message);
 }
 
 bool SceneEntered(const TQHotSpot& h) {

@@ -1,6 +1,7 @@
 // The game window's input over a small fixture scene: floor clicks and their walks, the
 // debounce, hot-spot clicks and the known-exit skip, cursor kinds and mouse-over text, the
-// pointer beyond the screen, the verb coin's hit areas, and the keys under a halt.
+// pointer beyond the screen, the verb coin's hit areas, each control scheme gesture by gesture
+// with the frame drawn while the button is down, the refusal sets, and the keys.
 #include "engine/OverlaySupport.h"
 #include "engine/QActionScripts.h"
 #include "engine/QDialog.h"
@@ -729,14 +730,19 @@ TEST_F(Input, MouseOverObjectShowsOnItsHotSpotOnly) {
     testsupport::CapturedWarnings warnings;
     rm::HotSpots[3].MouseOverObject = 99;
     rm::HotSpots[2].VisitScene = 300;
-    for (const plat::Point p : {plat::Point{400, 175}, plat::Point{30, 120}, plat::Point{400, 175}, plat::Point{30, 120}}) {
+    Fill(140, 30, 150, 40, 30);
+    for (const plat::Point p : {plat::Point{400, 175}, plat::Point{720, 175}, plat::Point{30, 120},
+                                plat::Point{400, 175}, plat::Point{720, 175}, plat::Point{30, 120}}) {
         PointAt(p.X, p.Y);
         Form.MyMouseMove();
     }
     EXPECT_EQ(rm::CursorKind, 3) << "an exit whose visit scene is unknown is not green";
-    EXPECT_EQ(warnings.Lines().size(), 2u);
+    ClickAt(720, 175);
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(warnings.Lines().size(), 3u);
     EXPECT_TRUE(warnings.Contains("hot spot 12: mouse-over object 99"));
     EXPECT_TRUE(warnings.Contains("hot spot 11: visit scene 300"));
+    EXPECT_TRUE(warnings.Contains("click raster of scene 1: value 30"));
 }
 
 TEST_F(Input, ClickDuringTheOptionListOnlyChoosesByY) {

@@ -1,7 +1,9 @@
 // One frame of a small scene built in memory, drawn by the software back end: the exact list
 // of draw calls (objects split by depth around the hero, the hero with his shading and an
 // attached object, the border, the text, the cursor), the same frame as a golden picture, and
-// the hero's size, picture and raster sampling in the cases that go wrong easily.
+// the hero's size, picture and raster sampling in the cases that go wrong easily; then the
+// interface over it: the options button, the verb coin, the changing verb at the cursor, the
+// help overlay, the subtitle's colours and the frame while a scene loads.
 #include "engine/GoldenSupport.h"
 #include "engine/OverlaySupport.h"
 #include "engine/QDialog.h"
