@@ -198,6 +198,7 @@ TEST(DialogTable, BothSidesAreTurnsOfTheirPiecesAndTheGroupCastsThePerson) {
     Sources s;
     ReadDialogTable(good + silent, "QDialog.csv", {}, TestCasting(), s);
     EXPECT_TRUE(s.Errors.empty()) << Joined(s.Errors);
+    EXPECT_TRUE(s.Warnings.empty()) << Joined(s.Warnings);
     ASSERT_EQ(s.Turns.size(), 3u);
     EXPECT_EQ(s.Turns[1].Voice, "dlg005p.ogg");
     EXPECT_EQ(s.Turns[1].Lines.size(), 2u);
@@ -208,12 +209,14 @@ TEST(DialogTable, BothSidesAreTurnsOfTheirPiecesAndTheGroupCastsThePerson) {
     ReadDialogTable("\n7;;;99;Hallo.;;Hm.;J;J;0;;;;dlg007h.ogg;1500;6000;dlg007p.ogg;1500;6000\n"
                     "8;;;1;Hallo.;;Hm.;J;J;0;;;;dlg_8h.ogg;1500;6000;NULL;500;7000\n"
                     "9;;;1;A.§§B.;;Hm.;J;J;0;;;;dlg009h.ogg;1500;6000;NULL;500;7000\n"
+                    "11;;;1;Hallo.;;Hm.;J;J;0;;;;dlg012h.ogg;1500;6000;NULL;500;7000\n"
                     "10;;;1;zu kurz\n",
                     "QDialog.csv", {}, TestCasting(), bad);
     EXPECT_TRUE(Mentions(bad.Errors, "QDialog.csv:2", "unknown speaker")) << Joined(bad.Errors);
     EXPECT_TRUE(Mentions(bad.Errors, "QDialog.csv:3", "\"_\""));
     EXPECT_TRUE(Mentions(bad.Errors, "QDialog.csv:4", "durations"));
-    EXPECT_TRUE(Mentions(bad.Errors, "QDialog.csv:5", "19 fields"));
+    EXPECT_TRUE(Mentions(bad.Errors, "QDialog.csv:6", "19 fields"));
+    EXPECT_TRUE(Mentions(bad.Warnings, "QDialog.csv:5", "not named dlg011h.ogg")) << Joined(bad.Warnings);
 }
 
 // ---- real synthesis on a small fixture --------------------------------------------------------

@@ -477,6 +477,11 @@ void ReadDialogTable(std::string_view text, const std::string& file, const HotSp
                 out.Errors.push_back(at + ": unknown speaker: group " + f[3] + " has no cast in cast.tsv");
                 return;
             }
+            // A row's voices are named after the row, so no two rows share a file.
+            const std::string expected = "dlg" + std::string(row.size() < 3 ? 3 - row.size() : 0, '0') + row +
+                                         (what[0] == 'h' ? "h" : "p") + ".ogg";
+            if (!plat::SameText(voice, expected))
+                out.Warnings.push_back(at + ": the voice " + voice + " is not named " + expected);
             const std::vector<std::string> pieces =
                 plat::Split(plat::ReplaceAll(texts, "§§", "\x1f"), '\x1f');
             const std::vector<std::string> ms =
