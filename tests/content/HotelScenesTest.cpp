@@ -30,7 +30,12 @@ TEST_F(HotelScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
     std::filesystem::create_directories(out);
     for (int scene : scenes) {
         SCOPED_TRACE("scene " + std::to_string(scene));
-        Run({"LOADSCENE_" + std::to_string(scene)});
+        {
+            testsupport::CapturedWarnings warnings;
+            Run({"LOADSCENE_" + std::to_string(scene)});
+            for (const std::string& w : warnings.Lines())
+                ADD_FAILURE() << w;
+        }
         ASSERT_EQ(rm::CurrentScene, scene - 1);
         const auto& first = points[scene].front();
         Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});
