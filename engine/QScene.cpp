@@ -505,6 +505,7 @@ void TQSceneForm::CalculatePointBetweenPoints(int x1, int y1, int x2, int y2, in
 }
 
 void TQSceneForm::FreeUnLockedAnimations() {
+    ++QScene::UnlockedGeneration;
     for (int slot = 0; slot < static_cast<int>(rm::TextureSlots.size()); ++slot)
         if (rm::TextureSlots[slot].Id != -1 && !rm::TextureSlots[slot].Locked)
             gfxWrapper::FreeTextureSlot(slot);
