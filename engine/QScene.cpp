@@ -12,6 +12,7 @@
 #include "plat/files.h"
 #include "plat/log.h"
 #include "plat/number.h"
+#include "plat/paths.h"
 #include "plat/random.h"
 
 #include <algorithm>
@@ -76,7 +77,12 @@ std::string Last(const std::string& text, std::size_t n) {
 template <class Raster>
 void LoadRaster(int row, int column, const char* name, Raster& raster) {
     const std::string logical = QScene::SceneFilePath(row, StorageForm.SGQScene.Cell(column, row));
-    const std::string path = QCryptedFilenames::MapFileName(logical);
+    // The raster editor saves into the project folder; in the editor mode the game reads the
+    // rasters from there, so a saved edit shows at the scene's next load.
+    const std::string edited = plat::Resolve(rm::ProjectFolder + plat::NativeSeparators(logical));
+    const std::string path = global::GameConfig.Editor && plat::FileExists(edited)
+                                 ? edited
+                                 : QCryptedFilenames::MapFileName(logical);
     const std::uintmax_t expected = static_cast<std::uintmax_t>(Raster::Width) * Raster::Height;
     const std::string where = SceneName(row) + ": " + name + " raster " + logical + " (" + path + ")";
     std::string error;

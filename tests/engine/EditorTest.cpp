@@ -2,6 +2,7 @@
 // exports and imports, saves and views; the object inspector; the animation preview's frame
 // names, timer steps and slots; the debug controls of the runtime window.
 #include "engine/QAnimationPlayer.h"
+#include "engine/QCryptedFilenames.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QScene.h"
 #include "engine/QSound.h"
@@ -355,6 +356,24 @@ TEST_F(Editor, SaveThenLoadSceneGivesBackTheRasters) {
     EXPECT_EQ(Count(rm::WalkRaster, 1), 100);
     for (const auto& e : fs::directory_iterator(dir.Path() / "scenes/scene1"))
         EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path() << " left behind";
+}
+
+TEST_F(Editor, InTheEditorModeTheGameReadsTheRastersTheEditorSaved) {
+    // The shipped walk raster lies under a stored name; the editor writes the project folder.
+    static const TCryptedFilename names[] = {{"SCENES\\SCENE1\\SCENE.WSC", "000001.mvx"}};
+    QCryptedFilenames::UseCryptedFilenameTable(names, 1);
+    dir.Write("Res/000001.mvx", std::string(WalkBytes, '\0'));
+    form.CBWalkPenWidth.Select(9);
+    form.RasterMouseDown(Form::TabSheet2, 0, 0, 0);
+    form.RasterMouseUp(Form::TabSheet2);
+    ASSERT_TRUE(form.SaveScene());
+    Load(1);
+    Load(0);
+    EXPECT_EQ(Count(rm::WalkRaster, 1), 100 * 100) << "the walk area the editor saved";
+    global::GameConfig.Editor = false;
+    Load(0);
+    EXPECT_EQ(Count(rm::WalkRaster, 1), 0) << "the game itself reads its stored files";
+    QCryptedFilenames::UseCryptedFilenameTable(nullptr, 0);
 }
 
 TEST_F(Editor, ASaveThatCannotWriteOneFileWritesNoneAndKeepsTheRasters) {
