@@ -189,10 +189,11 @@ void Window::BeginFrame() {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // The back end reads the pointer from SDL's state, and only while SDL reports the window
-    // hovered or focused; where the driver reports neither (the dummy driver does) the window
-    // still follows its motion events.
+    // hovered or focused; where the driver reports neither (the dummy driver does), or keeps a
+    // stale global position (X servers without raw input do), the window follows its own
+    // motion and button events.
     ImGuiIO& io = ImGui::GetIO();
-    if (!ImGui::IsMousePosValid(&io.MousePos) && impl_->PointerInside) io.MousePos = impl_->Pointer;
+    if (impl_->PointerInside) io.MousePos = impl_->Pointer;
     ImGui::NewFrame();
 }
 
