@@ -144,10 +144,11 @@ public:
     void CBClickTransparentChange() { TabSheetClickRasterShow(); }
     void CBLightTransparentChange() { TabSheetLightRasterShow(); }
 
-    // The paths of the current scene's files: scene folder + the cell of the scene table.
-    std::string SceneFile(int column) const;
-
 private:
+    // The file named in column of the current scene's row, in the scene's folder; none, with
+    // a message ending in consequence, for a row without a scene or a name that leaves the
+    // folder.
+    std::optional<std::string> SceneFile(int column, const std::string& consequence);
     void Say(const std::string& text);
     void StatusOfPointer(int tab, int x, int y);
     void PaintBlock(int tab, int x, int y, bool firstBlock);

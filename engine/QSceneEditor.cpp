@@ -178,10 +178,18 @@ void TQSceneForm::CBLightSkalierungChange() {
     TBLightChange();
 }
 
-std::string TQSceneForm::SceneFile(int column) const {
-    const TStringGrid& scenes = StorageForm.SGQScene;
+std::optional<std::string> TQSceneForm::SceneFile(int column, const std::string& consequence) {
     const int row = rm::CurrentScene;
-    return rm::ProjectFolder + "scenes\\" + scenes.Cell(0, row) + "\\" + scenes.Cell(column, row);
+    const std::string& key = StorageForm.SGQScene.Cell(0, row);
+    const std::string& cell = StorageForm.SGQScene.Cell(column, row);
+    const auto path =
+        key.empty() ? std::nullopt : CellPath(rm::ProjectFolder + "scenes\\" + key + "\\", cell);
+    if (!path)
+        Say(Sc(row) +
+            (key.empty() ? ": no scene is loaded; "
+                         : ": the file name \"" + cell + "\" names no file in the scene's folder; ") +
+            consequence);
+    return path;
 }
 
 // ---- Views ----------------------------------------------------------------------------------
@@ -245,14 +253,31 @@ void Layer(const plat::Rect& rect, std::uint32_t colour) {
 
 } // namespace
 
+namespace {
+
+// Calls visit(x, y, value) for every cell of an allocated raster.
+template <class Raster, class Visit>
+void ForEachCell(const Raster& raster, Visit visit) {
+    if (!raster.Allocated()) return;
+    for (int x = 0; x < Raster::Width; ++x)
+        for (int y = 0; y < Raster::Height; ++y)
+            visit(x, y, int(raster(x, y)));
+}
+
+void WholeViewShows() {
+    plat::FillRect(RasterMask, RasterMask.Bounds(), plat::Rgb(255, 255, 255));
+}
+
+} // namespace
+
 void TQSceneForm::TabSheet2Show() {
+    const std::uint32_t colour = ColorBox1 | 0xFF000000u;
     ComposeView(
         PBWalkRaster, CBWalkTransparent,
-        [this] {
-            if (!rm::WalkRaster.Allocated()) return;
-            for (int x = 0; x < TWalkRaster::Width; ++x)
-                for (int y = 0; y < TWalkRaster::Height; ++y)
-                    if (rm::WalkRaster(x, y) == 1) Layer(HalfRowRect(x, y), ColorBox1 | 0xFF000000u);
+        [colour] {
+            ForEachCell(rm::WalkRaster, [colour](int x, int y, int v) {
+                if (v == 1) Layer(HalfRowRect(x, y), colour);
+            });
         },
         PaintRevision);
 }
@@ -261,13 +286,9 @@ void TQSceneForm::TabSheetDepthRasterShow() {
     ComposeView(
         PBDepthRaster, CBDepthTransparent,
         [] {
-            plat::FillRect(RasterMask, RasterMask.Bounds(), plat::Rgb(255, 255, 255));
-            if (!rm::DepthRaster.Allocated()) return;
-            for (int x = 0; x < TDepthRaster::Width; ++x)
-                for (int y = 0; y < TDepthRaster::Height; ++y) {
-                    const int v = rm::DepthRaster(x, y);
-                    RasterOverlay.At(x, y) = plat::Rgb(v, v, v);
-                }
+            WholeViewShows();
+            ForEachCell(rm::DepthRaster,
+                        [](int x, int y, int v) { RasterOverlay.At(x, y) = plat::Rgb(v, v, v); });
         },
         PaintRevision);
 }
@@ -276,10 +297,9 @@ void TQSceneForm::TabSheetClickRasterShow() {
     ComposeView(
         PBClickRaster, CBClickTransparent,
         [] {
-            if (!rm::ClickRaster.Allocated()) return;
-            for (int x = 0; x < TClickRaster::Width; ++x)
-                for (int y = 0; y < TClickRaster::Height; ++y)
-                    if (const int v = rm::ClickRaster(x, y); v > 0) Layer(CellRect(x, y), ClickColour(v));
+            ForEachCell(rm::ClickRaster, [](int x, int y, int v) {
+                if (v > 0) Layer(CellRect(x, y), ClickColour(v));
+            });
         },
         PaintRevision);
 }
@@ -288,13 +308,10 @@ void TQSceneForm::TabSheetLightRasterShow() {
     ComposeView(
         PBLightRaster, CBLightTransparent,
         [] {
-            plat::FillRect(RasterMask, RasterMask.Bounds(), plat::Rgb(255, 255, 255));
-            if (!rm::LightRaster.Allocated()) return;
-            for (int x = 0; x < TLightRaster::Width; ++x)
-                for (int y = 0; y < TLightRaster::Height; ++y) {
-                    const int v = rm::LightRaster(x, y);
-                    plat::FillRect(RasterOverlay, CellRect(x, y), plat::Rgb(v, v, v));
-                }
+            WholeViewShows();
+            ForEachCell(rm::LightRaster, [](int x, int y, int v) {
+                plat::FillRect(RasterOverlay, CellRect(x, y), plat::Rgb(v, v, v));
+            });
         },
         PaintRevision);
 }
@@ -553,12 +570,6 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 
 bool TQSceneForm::SaveScene() {
     const int row = rm::CurrentScene;
-    const std::string key = StorageForm.SGQScene.Cell(0, row);
-    if (key.empty()) {
-        Say(Sc(row) + ": no scene is loaded; no raster file was written");
-        return false;
-    }
-    const std::string folder = rm::ProjectFolder + "scenes\\" + key + "\\";
     struct File {
         int Column;
         std::string Bytes;
@@ -575,12 +586,9 @@ bool TQSceneForm::SaveScene() {
             if (!f.Temporary.empty()) plat::DeleteFileIfExists(f.Temporary);
     };
     for (File& f : files) {
-        const std::string& cell = StorageForm.SGQScene.Cell(f.Column, row);
-        const auto path = CellPath(folder, cell);
+        const auto path = SceneFile(f.Column, "no raster file was written");
         if (!path) {
             dropTemporaries();
-            Say(Sc(row) + ": the raster file name \"" + cell +
-                "\" names no file in the scene's folder; no raster file was written");
             return false;
         }
         f.Path = *path;
@@ -607,16 +615,8 @@ bool TQSceneForm::SaveScene() {
 }
 
 bool TQSceneForm::SBSaveAsClickRasterClick() {
-    const int row = rm::CurrentScene;
-    const std::string key = StorageForm.SGQScene.Cell(0, row);
-    const std::string& cell = StorageForm.SGQScene.Cell(ClickFileColumn, row);
-    const auto path =
-        key.empty() ? std::nullopt : CellPath(rm::ProjectFolder + "scenes\\" + key + "\\", cell);
-    if (!path) {
-        Say(Sc(row) + ": the click raster file \"" + cell +
-            "\" names no file in the scene's folder; nothing written");
-        return false;
-    }
+    const auto path = SceneFile(ClickFileColumn, "nothing was written");
+    if (!path) return false;
     std::string bytes(static_cast<std::size_t>(TClickRaster::Width) * TClickRaster::Height, '\0');
     if (rm::WalkRaster.Allocated())
         for (int r = 0; r < TClickRaster::Height; ++r)
@@ -638,11 +638,7 @@ namespace {
 template <class Raster>
 void LevelsToPicture(const Raster& raster) {
     RasterOverlay = plat::MakeImage(Raster::Width, Raster::Height, plat::Rgb(0, 0, 0));
-    for (int x = 0; x < Raster::Width; ++x)
-        for (int y = 0; y < Raster::Height; ++y) {
-            const int v = raster.Get(x, y, Raster::InitialValue);
-            RasterOverlay.At(x, y) = plat::Rgb(v, v, v);
-        }
+    ForEachCell(raster, [](int x, int y, int v) { RasterOverlay.At(x, y) = plat::Rgb(v, v, v); });
 }
 
 template <class Raster>
@@ -656,16 +652,8 @@ void PictureToLevels(Raster& raster) {
 } // namespace
 
 bool TQSceneForm::ExportLevels(bool depth) {
-    const int row = rm::CurrentScene;
-    const std::string key = StorageForm.SGQScene.Cell(0, row);
-    const std::string& cell = StorageForm.SGQScene.Cell(depth ? DepthPictureColumn : LightPictureColumn, row);
-    const auto path =
-        key.empty() ? std::nullopt : CellPath(rm::ProjectFolder + "scenes\\" + key + "\\", cell);
-    if (!path) {
-        Say(Sc(row) + ": the picture file \"" + cell +
-            "\" names no file in the scene's folder; nothing exported");
-        return false;
-    }
+    const auto path = SceneFile(depth ? DepthPictureColumn : LightPictureColumn, "nothing was exported");
+    if (!path) return false;
     if (depth)
         LevelsToPicture(rm::DepthRaster);
     else
@@ -679,16 +667,8 @@ bool TQSceneForm::ExportLevels(bool depth) {
 }
 
 bool TQSceneForm::ImportLevels(bool depth) {
-    const int row = rm::CurrentScene;
-    const std::string key = StorageForm.SGQScene.Cell(0, row);
-    const std::string& cell = StorageForm.SGQScene.Cell(depth ? DepthPictureColumn : LightPictureColumn, row);
-    const auto path =
-        key.empty() ? std::nullopt : CellPath(rm::ProjectFolder + "scenes\\" + key + "\\", cell);
-    if (!path) {
-        Say(Sc(row) + ": the picture file \"" + cell +
-            "\" names no file in the scene's folder; nothing imported");
-        return false;
-    }
+    const auto path = SceneFile(depth ? DepthPictureColumn : LightPictureColumn, "nothing was imported");
+    if (!path) return false;
     const int width = depth ? TDepthRaster::Width : TLightRaster::Width;
     const int height = depth ? TDepthRaster::Height : TLightRaster::Height;
     std::string error;

@@ -366,7 +366,10 @@ int RunZorvandel(int argc, char** argv) {
     handlers.Window = [](plat::WindowMessage m) {
         if (m == plat::WindowMessage::Close) MessageLoop().Quit();
     };
-    handlers.MouseDown = [](plat::MouseButton b) { QGame2Form.MyMouseDown(static_cast<int>(b)); };
+    handlers.MouseDown = [](plat::MouseButton b) {
+        if (global::GameConfig.Editor && MainForm.HelpIconPen) return; // the release places the icon
+        QGame2Form.MyMouseDown(static_cast<int>(b));
+    };
     handlers.MouseUp = [](plat::MouseButton b) {
         if (global::GameConfig.Editor && MainForm.HelpIconPen) {
             const plat::Point p = gfxDisplay::Pointer();
