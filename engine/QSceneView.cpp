@@ -233,19 +233,25 @@ void Frame(Form& form) {
         s.Generation = QScene::UnlockedGeneration;
         form.ShowActivePage();
     }
+    // The tab ImGui shows follows the model's ActivePage; a tab the user opens becomes the
+    // model's, and showing it draws it.
     if (ImGui::BeginTabBar("##PageControl1")) {
+        int open = -1;
         for (int tab = 0; tab < 5; ++tab) {
             const bool select = tab == form.ActivePage && s.ShownPage != form.ActivePage;
             if (ImGui::BeginTabItem(TabCaptions[tab], nullptr, select ? ImGuiTabItemFlags_SetSelected : 0)) {
-                if (form.ActivePage != tab && s.ShownPage == form.ActivePage) {
-                    form.ActivePage = tab; // the user chose the tab: showing it draws it
-                    form.ShowPage(tab);
-                }
-                s.ShownPage = form.ActivePage;
+                open = tab;
                 ImGui::EndTabItem();
             }
         }
         ImGui::EndTabBar();
+        if (open >= 0 && open != s.ShownPage) {
+            if (open != form.ActivePage && s.ShownPage == form.ActivePage) {
+                form.ActivePage = open;
+                form.ShowPage(open);
+            }
+            s.ShownPage = open;
+        }
     }
     const int tab = form.ActivePage;
     ToolBar(form, tab);

@@ -5,6 +5,7 @@
 #include "engine/QCryptedFilenames.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QScene.h"
+#include "engine/QSceneView.h"
 #include "engine/QSound.h"
 #include "engine/gfxWrapper.h"
 #include "engine/global.h"
@@ -13,13 +14,16 @@
 #include "engine/rm.h"
 #include "engine/storage.h"
 #include "plat/audio.h"
+#include "plat/events.h"
 #include "plat/image.h"
 #include "plat/ini.h"
 #include "plat/paths.h"
 
+#include "platform/gfx/DummyVideo.h"
 #include "support/TestSupport.h"
 #include "tools/qprlib/Qpr.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -413,6 +417,64 @@ TEST_F(Editor, TheTestViewClampsItsPointAndDrawsTheFigureByDepthAndLight) {
     form.DrawScene();
     ASSERT_EQ(form.Messages.size(), 1u) << "a broken BOTTOMDISTANCE is reported";
     EXPECT_EQ(form.PBTest.Width, 800) << "the background and status are drawn first";
+}
+
+TEST_F(Editor, TheRasterEditorWindowHandsAPressOnItsViewToThePenAndKeepsItFromTheGame) {
+    gfxtest::UseDummyVideo();
+    std::string error;
+    auto source = plat::OpenSdlEventSource(&error);
+    ASSERT_TRUE(source) << error;
+    form.Visible = true;
+    form.ActivePage = Form::TabSheetClickRaster;
+    QSceneView::Frame(form);
+    SDL_Window* window = gfxtest::WindowTitled("QScene");
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 873);
+    EXPECT_EQ(h, 742);
+
+    std::vector<plat::InputEvent> gameEvents;
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            for (plat::InputEvent e; source->Poll(e);)
+                gameEvents.push_back(e);
+            QSceneView::Frame(form);
+        }
+    };
+    const auto push = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(window);
+            e.motion.x = int(QSceneView::PaintLeft) + 52; // view pixel (52, 52): cell (10, 10)
+            e.motion.y = int(QSceneView::PaintTop) + 52;
+        } else {
+            e.button.windowID = SDL_GetWindowID(window);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+        }
+        SDL_PushEvent(&e);
+        frames(2);
+    };
+    push(SDL_MOUSEMOTION);
+    EXPECT_EQ(form.StatusBar1[0], " Objekt: 0");
+    push(SDL_MOUSEBUTTONDOWN);
+    push(SDL_MOUSEBUTTONUP);
+    EXPECT_EQ(rm::ClickRaster(10, 10), 2) << "the pen of \"02 Objekt\"";
+    EXPECT_EQ(rm::ClickRaster(11, 10), 0);
+    EXPECT_FALSE(QScene::RasterDrawing);
+    EXPECT_TRUE(gameEvents.empty()) << "the window's input reached the game";
+
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = SDL_GetWindowID(window);
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    frames(1);
+    EXPECT_FALSE(form.Visible);
+    QSceneView::Close();
 }
 
 // ---- Object inspector and animation preview ------------------------------------------------
