@@ -109,6 +109,8 @@ Pointer PaintBox(WindowState& s, PaintBoxState& box, const plat::Image& picture,
     p.X = int(std::floor(io.MousePos.x - origin.x));
     p.Y = int(std::floor(io.MousePos.y - origin.y));
     p.Moved = ImGui::IsMousePosValid() && (p.X != box.LastX || p.Y != box.LastY);
+    p.FromX = box.LastX;
+    p.FromY = box.LastY;
     box.LastX = p.X;
     box.LastY = p.Y;
     if (p.Inside)

@@ -38,10 +38,11 @@ bool List(plat::ComboBox& list, const char* id, float width);
 struct Pointer {
     bool Inside = false; // over the picture
     int X = 0, Y = 0;
-    bool Moved = false;     // since the last frame
-    int Pressed = -1;       // 0 left, 1 right: pressed over the picture this frame
-    bool Released = false;  // a button came up this frame, anywhere
-    bool RightOnly = false; // exactly the right button is held and no key
+    int FromX = 0, FromY = 0; // where it was the frame before
+    bool Moved = false;       // since the last frame
+    int Pressed = -1;         // 0 left, 1 right: pressed over the picture this frame
+    bool Released = false;    // a button came up this frame, anywhere
+    bool RightOnly = false;   // exactly the right button is held and no key
 };
 struct PaintBoxState {
     void* Texture = nullptr;

@@ -115,6 +115,8 @@ public:
     // The pens; button 0 left, 1 right; (x, y) in view pixels, any value.
     void RasterMouseDown(int tab, int button, int x, int y);
     void RasterMouseMove(int tab, int x, int y);
+    // A move from (fromX, fromY) to (x, y) at once: the pen paints every point on the way.
+    void RasterMouseMove(int tab, int fromX, int fromY, int x, int y);
     void RasterMouseUp(int tab);
     // The test point follows the pointer while exactly the right button is held.
     void PBTestMouseDown(bool rightButtonOnly, int x, int y);
@@ -151,7 +153,8 @@ private:
     std::optional<std::string> SceneFile(int column, const std::string& consequence);
     void Say(const std::string& text);
     void StatusOfPointer(int tab, int x, int y);
-    void PaintBlock(int tab, int x, int y, bool firstBlock);
+    // Paints the pen's block at the pointer; false when the pointer's cell is off the raster.
+    bool PaintBlock(int tab, int x, int y, bool firstBlock);
     bool ExportLevels(bool depth);
     bool ImportLevels(bool depth);
 };

@@ -364,9 +364,9 @@ void Block(Raster& raster, int x, int y, int side, int value) {
 
 } // namespace
 
-void TQSceneForm::PaintBlock(int tab, int x, int y, bool firstBlock) {
+bool TQSceneForm::PaintBlock(int tab, int x, int y, bool firstBlock) {
     const PenCell c = CellUnder(tab, x, y);
-    if (!c.OnRaster) return;
+    if (!c.OnRaster) return false;
     switch (tab) {
     case TabSheet2:
         Block(rm::WalkRaster, c.X, c.Y, PenWidthOf(CBWalkPenWidth), CellPenValue);
@@ -383,9 +383,9 @@ void TQSceneForm::PaintBlock(int tab, int x, int y, bool firstBlock) {
         Block(rm::LightRaster, c.X, c.Y, std::max(CBLightPenWidth.ItemIndex, 0) + 1, LevelPenValue);
         break;
     default:
-        return;
+        return false;
     }
-    ShowPage(tab);
+    return true;
 }
 
 void TQSceneForm::StatusOfPointer(int tab, int x, int y) {
@@ -431,13 +431,28 @@ void TQSceneForm::RasterMouseDown(int tab, int button, int x, int y) {
         LevelPenValue = erase ? 0 : TBLight.Position;
         break;
     }
-    PaintBlock(tab, x, y, true);
+    if (PaintBlock(tab, x, y, true)) ShowPage(tab);
     StatusOfPointer(tab, x, y);
 }
 
 void TQSceneForm::RasterMouseMove(int tab, int x, int y) {
     if (tab < TabSheet2 || tab > TabSheetLightRaster) return;
-    if (RasterDrawing) PaintBlock(tab, x, y, false);
+    if (RasterDrawing && PaintBlock(tab, x, y, false)) ShowPage(tab);
+    StatusOfPointer(tab, x, y);
+}
+
+void TQSceneForm::RasterMouseMove(int tab, int fromX, int fromY, int x, int y) {
+    if (tab < TabSheet2 || tab > TabSheetLightRaster) return;
+    if (RasterDrawing) {
+        // A pointer sampled once a frame jumps; the pen goes every pixel of the way, so a quick
+        // stroke leaves no gaps.
+        const int steps = std::max(std::abs(x - fromX), std::abs(y - fromY));
+        bool painted = false;
+        for (int i = 1; i <= steps; ++i)
+            painted |=
+                PaintBlock(tab, fromX + (x - fromX) * i / steps, fromY + (y - fromY) * i / steps, false);
+        if (painted) ShowPage(tab);
+    }
     StatusOfPointer(tab, x, y);
 }
 

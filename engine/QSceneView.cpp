@@ -217,7 +217,7 @@ void Pens(Form& form, int tab, const EditorView::Pointer& p) {
     if (p.Pressed >= 0)
         form.RasterMouseDown(tab, p.Pressed, p.X, p.Y);
     else if (p.Moved && (p.Inside || QScene::RasterDrawing))
-        form.RasterMouseMove(tab, p.X, p.Y);
+        form.RasterMouseMove(tab, p.FromX, p.FromY, p.X, p.Y);
     if (p.Released && QScene::RasterDrawing) form.RasterMouseUp(tab);
 }
 

@@ -215,6 +215,17 @@ TEST_F(Editor, ADepthDragPaintsSmallBlocksAndTheStatusBarTellsWhatLiesUnderThePo
     EXPECT_EQ(form.StatusBar1[2], " x/y: 900/22  außerhalb");
 }
 
+TEST_F(Editor, AQuickStrokeLeavesNoGaps) {
+    form.RasterMouseDown(Form::TabSheet2, 0, 2, 101);
+    form.RasterMouseMove(Form::TabSheet2, 2, 101, 103, 101); // one frame's jump of 100 pixels
+    form.RasterMouseUp(Form::TabSheet2);
+    for (int x = 0; x <= 20; ++x)
+        EXPECT_EQ(rm::WalkRaster(x, 40), 1) << x;
+    EXPECT_EQ(Count(rm::WalkRaster, 1), 21);
+    form.RasterMouseMove(Form::TabSheet2, 103, 101, 103, 300);
+    EXPECT_EQ(Count(rm::WalkRaster, 1), 21) << "no pen after the button came up";
+}
+
 TEST_F(Editor, ShiftsMoveTheWalkRasterByAHalfRowAndDoubleTheEndRow) {
     for (int y = 0; y < 240; ++y)
         rm::WalkRaster(5, y) = std::uint8_t(y % 2);
