@@ -5,18 +5,14 @@
 # it (the floor's blue cells). The screenshot stays in the build folder for a person.
 #   editor-under-xvfb.sh GAME_DIR OUT.png
 set -u
+. "$(dirname "$0")/program-folder.sh"
 game_dir=$(cd "$1" && pwd) out=$2
 
 for tool in xvfb-run xwd convert xdotool xwininfo; do
     command -v $tool >/dev/null || { echo "$tool missing: skipped"; exit 77; }
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$game_dir/zorvandel" "$work/"
-for entry in Res projects Saves; do
-    [ -e "$game_dir/$entry" ] && ln -s "$game_dir/$entry" "$work/$entry"
-done
+program_folder "$game_dir" zorvandel
 printf '%s\r\n' "[DEBUG]" "EDITOR=TRUE" "[DISPLAY]" "DIRECTX=FALSE" "FULLSCREEN=FALSE" > "$work/config.ini"
 
 cat > "$work/run.sh" <<SCRIPT
