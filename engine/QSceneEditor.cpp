@@ -164,6 +164,8 @@ TQSceneForm::TQSceneForm() {
 }
 
 void TQSceneForm::Say(const std::string& text) {
+    // A fault met on every redraw (a drag over the test view) is told once while it waits.
+    if (!Messages.empty() && Messages.back() == text) return;
     plat::Warning(text);
     Messages.push_back(text);
 }

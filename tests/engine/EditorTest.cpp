@@ -426,7 +426,8 @@ TEST_F(Editor, TheTestViewClampsItsPointAndDrawsTheFigureByDepthAndLight) {
 
     StorageForm.SGQAnimation.SetCell(8, 0, "unten");
     form.DrawScene();
-    ASSERT_EQ(form.Messages.size(), 1u) << "a broken BOTTOMDISTANCE is reported";
+    form.PBTestMouseMove(true, 300, 300);
+    ASSERT_EQ(form.Messages.size(), 1u) << "a broken BOTTOMDISTANCE is reported, once while it waits";
     EXPECT_EQ(form.PBTest.Width, 800) << "the background and status are drawn first";
 }
 
