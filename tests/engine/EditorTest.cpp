@@ -7,6 +7,7 @@
 #include "engine/QScene.h"
 #include "engine/QSceneView.h"
 #include "engine/QSound.h"
+#include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
 #include "engine/global.h"
 #include "engine/main.h"
@@ -114,6 +115,29 @@ protected:
     std::optional<qpr::OwnedProjectTable> table;
     Form& form = QSceneForm;
 };
+
+// ---- Start-up ---------------------------------------------------------------------------
+
+TEST_F(Editor, TheEditorModeLoadsTheStartSceneAtOnceAndWaitsForGame2) {
+    MainForm.StartScene = 3;
+    MainForm.AutoStartGame = false;
+    MessageLoop().SetIdleHandler({});
+    MainForm.Timer1Timer();
+    EXPECT_EQ(rm::CurrentScene, 2) << "the start scene is loaded before the first frame";
+    EXPECT_FALSE(rm::SceneLoading);
+    EXPECT_EQ(StorageForm.SGQAnimation.Cell(1, 1), "Katze läuft") << "the tables are filled";
+    EXPECT_EQ(QObjektInspektorForm.CBObjects.ItemIndex, 0);
+    EXPECT_TRUE(MainForm.Visible);
+    EXPECT_TRUE(QObjektInspektorForm.Visible);
+    ASSERT_TRUE(MessageLoop().IdleHandler()) << "the editor windows run from the idle handler";
+    EXPECT_FALSE(gfxDisplay::GameWindow().Visible()) << "the game window waits for \"> Game2 <\"";
+
+    rm::HeroY = 0;
+    MainForm.Button3Click();
+    EXPECT_EQ(rm::HeroY, -1000) << "\"> Game2 <\" started the game loop";
+    EXPECT_TRUE(gfxDisplay::GameWindow().Visible());
+    MainForm.Visible = false;
+}
 
 // ---- Pens -------------------------------------------------------------------------------
 
