@@ -36,12 +36,17 @@ sleep 0.5
 xdotool mousemove 66 208; sleep 0.2; xdotool click 1
 wait_for QScene || { echo "no scene window"; cat "$work/out.log"; kill \$pid; exit 1; }
 sleep 1
-# The scene window lies at (220, 180): its tab "ClickRaster", then the pointer over the view.
-xdotool mousemove 460 198; sleep 0.2; xdotool click 1
-sleep 0.5
-xdotool mousemove 700 700
-sleep 1
-xwd -root -silent | convert xwd:- -crop 873x742+220+180 +repage "$out"
+# The scene window lies at (220, 180): its tab "ClickRaster" (again while a slow start missed
+# the click), then the pointer over the view.
+for attempt in 1 2 3 4 5; do
+    xdotool mousemove 460 198; sleep 0.3; xdotool click 1
+    sleep 0.5
+    xdotool mousemove 700 700
+    sleep 1
+    xwd -root -silent | convert xwd:- -crop 873x742+220+180 +repage "$out"
+    blue=\$(convert "$out" -fx "(b > 0.5 && r < 0.35 && g < 0.35) ? 1 : 0" -format "%[fx:mean*w*h]" info:)
+    awk -v b="\$blue" 'BEGIN { exit !(b > 5000) }' && break
+done
 kill \$pid 2>/dev/null; wait \$pid 2>/dev/null
 exit 0
 SCRIPT
