@@ -276,18 +276,25 @@ std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vect
     return bytes->size();
 }
 
-bool WriteRasterCells(const std::string& path, const std::vector<std::uint8_t>& cells, int width, int height,
-                      std::string* error) {
-    if (width <= 0 || height <= 0 || cells.size() != static_cast<std::size_t>(width) * height) {
-        if (error) *error = "the raster is not allocated";
-        return false;
-    }
+std::optional<std::string> RasterFileBytes(const std::vector<std::uint8_t>& cells, int width, int height) {
+    if (width <= 0 || height <= 0 || cells.size() != static_cast<std::size_t>(width) * height)
+        return std::nullopt;
     std::string bytes(cells.size(), '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::size_t x = i % width, y = i / width;
         bytes[i] = static_cast<char>(cells[x * height + y]);
     }
-    return plat::WriteFileAtomic(path, bytes, error);
+    return bytes;
+}
+
+bool WriteRasterCells(const std::string& path, const std::vector<std::uint8_t>& cells, int width, int height,
+                      std::string* error) {
+    const auto bytes = RasterFileBytes(cells, width, height);
+    if (!bytes) {
+        if (error) *error = "the raster is not allocated";
+        return false;
+    }
+    return plat::WriteFileAtomic(path, *bytes, error);
 }
 
 } // namespace QScene

@@ -216,6 +216,8 @@ std::string SceneFilePath(int row, std::string_view fileName);
 // returns the file's size, or nothing (with the reason in *error) when it cannot be read.
 std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vector<std::uint8_t>& cells,
                                               int width, int height, std::string* error = nullptr);
+// The cells in the file's order; nothing for cells that do not make a width x height raster.
+std::optional<std::string> RasterFileBytes(const std::vector<std::uint8_t>& cells, int width, int height);
 // Writes all cells in the file's order, through a temporary file. False (and *error) on failure.
 bool WriteRasterCells(const std::string& path, const std::vector<std::uint8_t>& cells, int width, int height,
                       std::string* error = nullptr);

@@ -27,7 +27,7 @@ constexpr int WalkFileColumn = 3, DepthFileColumn = 4, DepthPictureColumn = 5, C
               LightFileColumn = 9, LightPictureColumn = 10;
 constexpr int ViewWidth = 800, ViewHeight = 600, Cell = 5;
 
-std::string Sc(int row) {
+std::string SceneName(int row) {
     return "scene " + std::to_string(row + 1);
 }
 
@@ -75,10 +75,6 @@ void QScene::DrawSceneBackground(plat::Image& box) {
 }
 
 namespace {
-
-void DrawBackground(plat::Image& box) {
-    QScene::DrawSceneBackground(box);
-}
 
 // The rectangle of a cell with its last pixel column and row left free (the grid).
 plat::Rect CellRect(int x, int y) {
@@ -187,7 +183,7 @@ std::optional<std::string> TQSceneForm::SceneFile(int column, const std::string&
     const auto path =
         key.empty() ? std::nullopt : CellPath(rm::ProjectFolder + "scenes\\" + key + "\\", cell);
     if (!path)
-        Say(Sc(row) +
+        Say(SceneName(row) +
             (key.empty() ? ": no scene is loaded; "
                          : ": the file name \"" + cell + "\" names no file in the scene's folder; ") +
             consequence);
@@ -239,7 +235,7 @@ namespace {
 // mask is black and blended over the background at the transparency box's opacity.
 template <class Draw>
 void ComposeView(plat::Image& box, const plat::ComboBox& transparency, Draw draw, int& revision) {
-    DrawBackground(box);
+    DrawSceneBackground(box);
     RasterOverlay = plat::MakeImage(ViewWidth, ViewHeight, plat::Rgb(0, 0, 0));
     RasterMask = plat::MakeImage(ViewWidth, ViewHeight, plat::Rgb(0, 0, 0));
     draw();
@@ -502,7 +498,7 @@ void TQSceneForm::TabSheetTestShow() {
 }
 
 void TQSceneForm::DrawScene() {
-    DrawBackground(PBTest);
+    DrawSceneBackground(PBTest);
     ++PaintRevision;
     const int tx = std::clamp(TestX, 0, ViewWidth - 1), ty = std::clamp(TestY, 0, ViewHeight - 1);
     const int s = rm::DepthRaster.Get(tx, ty, TDepthRaster::InitialValue);
@@ -565,14 +561,11 @@ void TQSceneForm::PBTestMouseUp() {
 
 namespace {
 
+// An unallocated raster is saved with its initial values.
 template <int W, int H, std::uint8_t I>
 std::string RasterBytes(const TRaster<W, H, I>& raster) {
-    std::string bytes(static_cast<std::size_t>(W) * H, static_cast<char>(I));
-    if (!raster.Allocated()) return bytes;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            bytes[static_cast<std::size_t>(y) * W + x] = static_cast<char>(raster(x, y));
-    return bytes;
+    const auto bytes = QScene::RasterFileBytes(raster.Cells, W, H);
+    return bytes ? *bytes : std::string(static_cast<std::size_t>(W) * H, static_cast<char>(I));
 }
 
 bool WriteWhole(const std::string& path, const std::string& bytes) {
@@ -613,7 +606,7 @@ bool TQSceneForm::SaveScene() {
         if (!WriteWhole(temporary, f.Bytes)) {
             plat::DeleteFileIfExists(temporary);
             dropTemporaries();
-            Say(f.Path + " cannot be written; no raster file of " + Sc(row) + " was changed");
+            Say(f.Path + " cannot be written; no raster file of " + SceneName(row) + " was changed");
             return false;
         }
         f.Temporary = temporary;
