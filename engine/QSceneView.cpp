@@ -8,6 +8,7 @@
 #include "engine/EditorView.h"
 #include "engine/QScene.h"
 
+#include <cstdio>
 #include <imgui.h>
 #include <optional>
 #include <string>
