@@ -5,6 +5,7 @@
 #include "engine/QItems.h"
 #include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
+#include "engine/mainView.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QSaveSystem.h"
 #include "engine/QScene.h"
@@ -274,14 +275,12 @@ void TMainForm::Timer1Timer() {
 
     if (global::GameConfig.Editor) {
         OpenProjectComplete();
+        // The shell and its windows wait for the author; "> Game2 <" starts the game loop.
+        Visible = true;
+        MessageLoop().SetIdleHandler(mainView::EditorIdle);
         return;
     }
-    // The game draws its own cursor; with the sound-management window beside a windowed game
-    // the system cursor stays for that window.
-    if (global::GameConfig.SoundManagement && !global::GameConfig.FullScreen)
-        QSoundManagementForm.Visible = true;
-    else
-        gfxDisplay::GameWindow().ShowSystemCursor(false);
+    HideSystemCursor();
     rm::LoadingStep = 0;
     rm::LoadingStepTick = plat::GetTickCount();
     MessageLoop().SetIdleHandler([] { QGame2Form.AppEventsIdleLoading(); });
@@ -301,9 +300,25 @@ void TMainForm::OpenProjectComplete() {
     QObjektInspektorForm.CBObjects.Select(0);
 }
 
+void TMainForm::HideSystemCursor() {
+    // The game draws its own cursor; with the sound-management window beside a windowed game
+    // the system cursor stays for that window.
+    if (global::GameConfig.SoundManagement && !global::GameConfig.FullScreen)
+        QSoundManagementForm.Visible = true;
+    else
+        gfxDisplay::GameWindow().ShowSystemCursor(false);
+}
+
 void TMainForm::Button1Click() { StorageForm.Visible = true; }
 
+void TMainForm::ToggleFullScreenControls() {
+    Borderless = true;
+    Left = 0;
+    Top = 0;
+}
+
 void TMainForm::Button3Click() {
+    gfxDisplay::Show();
     global::DebugLog("InitialiseGameLoop");
     QGame2Form.InitialiseGameLoop();
 }
@@ -355,8 +370,16 @@ int RunZorvandel(int argc, char** argv) {
     handlers.Window = [](plat::WindowMessage m) {
         if (m == plat::WindowMessage::Close) MessageLoop().Quit();
     };
-    handlers.MouseDown = [](plat::MouseButton b) { QGame2Form.MyMouseDown(static_cast<int>(b)); };
+    handlers.MouseDown = [](plat::MouseButton b) {
+        if (global::GameConfig.Editor && MainForm.HelpIconPen) return; // the release places the icon
+        QGame2Form.MyMouseDown(static_cast<int>(b));
+    };
     handlers.MouseUp = [](plat::MouseButton b) {
+        if (global::GameConfig.Editor && MainForm.HelpIconPen) {
+            const plat::Point p = gfxDisplay::Pointer();
+            QGame2Form.Spielhilfe_WriteHotSpot(p.X, p.Y);
+            return;
+        }
         QGame2Form.MyClick(static_cast<int>(b));
         QGame2Form.MyMouseUp(static_cast<int>(b));
     };
@@ -365,6 +388,7 @@ int RunZorvandel(int argc, char** argv) {
     handlers.KeyUp = [](plat::Key k) { QGame2Form.FormKeyUp(k); };
     MessageLoop().SetInputHandlers(std::move(handlers));
     qgame2Movement::ProcessMessages = [] { MessageLoop().ProcessMessages(); };
+    QSoundManagementForm.GameSceneChange = [] { QGame2Form.CBScenesChange(); };
     qgame2Movement::PlayStepSound = [](int level, int pan) { QSound::PlayStepSound(level, pan); };
     qgame2Movement::StepVolume = [] { return QSound::StepVolume; };
 
@@ -373,6 +397,7 @@ int RunZorvandel(int argc, char** argv) {
     MessageLoop().Run();
 
     MainForm.FormCloseQuery();
+    mainView::Close();
     MainForm.FormDestroy();
     MessageLoop().SetEventSource(nullptr);
     gfxWrapper::gfxWrapper_Close();

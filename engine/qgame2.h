@@ -2,12 +2,16 @@
 // loading sequence run from the idle handler, and (as the engine grows) the loop and the
 // input handlers that drive a running game.
 #pragma once
+#include "engine/QItems.h"
 #include "plat/clock.h"
 #include "plat/events.h"
 #include "plat/gfx.h"
 #include "plat/listbox.h"
 
+#include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 struct TQHotSpot;
 
@@ -72,8 +76,16 @@ public:
     // One picture of the game.
     void DrawScene();
     void DrawScene2();
-    // The animated cursor at the pointer.
+    // The animated cursor at the pointer; in the changing-verb scheme over a hot spot, the
+    // current verb's icon with the highlighted cursor.
     void DrawCursor(int mx, int my);
+    // The options button at the top right, lit while the pointer is on it.
+    void DrawOptionen(int mx, int my);
+    // The verb coin around the press point while the button is held on something with verbs.
+    void DrawScene_Interface();
+    // The help overlay while space is held: a marker at each hot spot, a green one where the
+    // held item can be used.
+    void DrawScene_Spielhilfe();
     // The credits text, line by line between its limits.
     void DrawTextScroll();
     void TextoutScroll(int x, int y, const std::string& line);
@@ -92,6 +104,15 @@ public:
 
     int FramesDrawn = 0;
 
+    // Debug controls of the editor mode. CBScenesChange loads the scene named in CBScenes and
+    // places the hero; Button2Click ("FullScreen") switches the game window to 800 x 600 full
+    // screen, reporting a failure in the editor shell's messages; Spielhilfe_WriteHotSpot
+    // stores the help-icon position of the active hot spot under (x, y) in the project file and
+    // in its table row.
+    void CBScenesChange();
+    void Button2Click();
+    void Spielhilfe_WriteHotSpot(int x, int y);
+
 private:
     std::string HeadKeyword() const;
     // Stops the hero: no running line, no way points, an empty queue.
@@ -102,6 +123,8 @@ private:
     void QueueVerb(const TQHotSpot& h, const std::string& verb);
     // With an item held, uses it on the hot spot instead of a verb; true when one is held.
     bool HeldItemUsedInstead(const TQHotSpot& h);
+    // Queues the next refusal of set A (talking to a thing) or B and advances RefusalIndex.
+    void QueueRefusal(bool talkToThing);
     void EscapeKey(int scene);
 
 public:
@@ -144,4 +167,29 @@ public:
     void SceneFader(unsigned elapsed);
 };
 
+// -----------------------------------------------------------------------------------------
+// The editor mode's debug controls (qgame2Debug.cpp).
+struct TDisplaySwitch {
+    std::function<std::vector<plat::DisplayMode>()> Modes;
+    std::function<plat::DisplayChange(const plat::DisplayMode&)> Test, Apply;
+};
+
 extern TQGame2Form QGame2Form;
+
+// The hero's answers when the player talks to a thing (A) or uses the use verb on a person
+// (B), five of each, taken in turn through RefusalIndex. Each is a TURNSPEAK line, the second
+// of B followed by a SPEAK line without voice.
+const std::array<TScriptSequenceArray, 5>& RefusalSetA();
+const std::array<TScriptSequenceArray, 5>& RefusalSetB();
+
+namespace qgame2Debug {
+
+// The display switch "FullScreen" works through; the game window's display unless a test
+// puts its own.
+inline TDisplaySwitch DisplaySwitch;
+// The hero's place after a scene chosen in CBScenes, by scene row.
+plat::Point HeroPlacement(int row);
+// The message of a display change that failed; "" for success.
+std::string DisplayChangeMessage(plat::DisplayChange result);
+
+} // namespace qgame2Debug
