@@ -173,7 +173,7 @@ bool ReadSlotArchive(const std::string& path, int n, TSaveSlot& slot, std::strin
         return false;
     };
     std::string zipError;
-    const auto container = plat::ReadZipMember(path, SlotName(n) + ".mvx", &zipError);
+    const auto container = plat::ReadZipMember(path, SlotName(n) + ".mvx", MaxSaveSize, &zipError);
     if (!container) return fail(zipError.empty() ? "cannot read the archive" : zipError);
     const auto members = DecodeContainer(*container);
     if (!members) return fail("the container is cut short");

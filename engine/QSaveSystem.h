@@ -3,6 +3,7 @@
 // keeps little: hero, scene, clock, flags, item bar state, dialog flags and the script log.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ namespace QSaveSystem {
 constexpr int SlotCount = 11;
 constexpr int NewGameSlot = 10;
 constexpr int RecordSize = 1368;
+// A real save is a few KB; nothing larger is read from the save folder.
+constexpr std::size_t MaxSaveSize = 1024 * 1024;
 
 inline TSaveSystem SaveSystem;
 

@@ -194,7 +194,8 @@ void TMainForm::LoadDialogFile() {
         plat::Warning(path + ": the dialog table cannot be read (" + error + "); the game runs without dialogs");
     } else if (plat::IsZipData(*bytes)) {
         // A Res/ folder we may not write to: the stored archive is read directly.
-        auto member = plat::ReadZipMemberFromMemory(*bytes, plat::FileNamePart(DialogTablePath), &error);
+        auto member = plat::ReadZipMemberFromMemory(*bytes, plat::FileNamePart(DialogTablePath),
+                                                    QCryptedFilenames::MaxTableSize, &error);
         if (member)
             lines = plat::SplitLines(*member);
         else

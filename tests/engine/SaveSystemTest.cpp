@@ -168,7 +168,7 @@ TEST_F(SaveSystem, TheArchiveKeepsItsFixedLayout) {
     const std::string path = dir.Str() + "Saves/Save7.svx";
     ASSERT_TRUE(QSaveSystem::WriteSlotArchive(path, 7, slot));
     EXPECT_EQ(plat::ListZipMembers(path), std::vector<std::string>{"Save7.mvx"});
-    EXPECT_EQ(plat::ReadZipMember(path, "Save7.mvx"), container);
+    EXPECT_EQ(plat::ReadZipMember(path, "Save7.mvx", 1 << 20), container);
 }
 
 TEST_F(SaveSystem, ADamagedArchiveLeavesTheSlotEmptyAndTheFileAsItWas) {
