@@ -572,6 +572,8 @@ void TMainForm::LoadGUIBitmaps() {
         {"gfxmisc\\GUISmall.png", 512, 128, "yes", &rm::PicGUISmall},
         {"gfxmisc\\GUISmallJa.png", 64, 64, "yes", &rm::PicGUISmallJa},
         {"gfxmisc\\GUISmallNein.png", 64, 64, "yes", &rm::PicGUISmallNein},
+        {"gfxmisc\\GUISmallMeldung.png", 512, 128, "yes", &rm::PicGUISmallMeldung},
+        {"gfxmisc\\GUISmallOK.png", 64, 64, "yes", &rm::PicGUISmallOK},
     };
     for (const auto& p : before) LoadFixed(p);
     for (auto& preview : rm::PicSavePreviews) preview = TPictureSlot{};
