@@ -19,6 +19,8 @@
 
 namespace {
 
+using Table = std::vector<std::vector<std::string>>;
+
 class SaveSystem : public ProjectFixture {
 protected:
     void SetUp() override {
@@ -109,6 +111,91 @@ TEST_F(SaveSystem, SaveAndLoadGiveBackTheGame) {
     EXPECT_EQ(item.BrightnessTarget, 120) << "no item fades in after a load";
     EXPECT_EQ(rm::Items.ItemList[5].BarSlot, QItems::NotInBar);
     EXPECT_EQ(s.SGDialog.Cell(7, row4), "J");
+}
+
+// A stretch of play, saved, the program ended and started again, and the save loaded: the whole
+// world is the same. Scene and hero come back through the queued re-entry lines.
+TEST_F(SaveSystem, AGameSavedQuitAndLoadedAgainIsTheSameGame) {
+    Queue({"SCRIPTOBJECTHIDE_1_1",
+           "SCRIPTOBJECTPOSITION_1_2_333_224",
+           "SCRIPTHOTSPOTACTIVE_3_TRUE",
+           "SCRIPTHOTSPOTTEXT_2_Alte Werkbank",
+           "STARTBLOCK_",
+           "SCRIPTDELETEHOTSPOTCLICK_2",
+           "SCRIPTADDHOTSPOTCLICK_2_TURNSPEAK_Sie klemmt._NULL_1200_6000",
+           "ENDBLOCK_",
+           "ITEMSHOW_4",
+           "ITEMSHOW_11",
+           "ITEMBRIGHTNESS_11_90",
+           "SCRIPTITEMSUSEABLEHOTSPOTHOTPOTNR_4_1_2",
+           "SCRIPTITEMSUSEABLEHOTSPOTBENUTZEN_4_1_1_ITEMUNPICK_",
+           "DIALOGVISUAL_2_FALSE",
+           "POSITION_417_388"});
+    RunUntilIdle();
+    rm::HeroDirection = 6;
+    rm::CurrentScene = 1;
+    rm::GameFlags[2] = rm::GameFlags[17] = true;
+
+    struct World {
+        int Scene, HeroX, HeroY, Direction;
+        std::vector<std::string> Items;
+        std::array<bool, rm::GameFlagCount> Flags;
+        Table Objects, HotSpots, Actions, Dialog;
+        TStringList Log;
+        bool operator==(const World&) const = default;
+    };
+    auto capture = [this] {
+        World w{rm::CurrentScene, rm::HeroX, rm::HeroY, rm::HeroDirection, {}, rm::GameFlags, Rows(s.SGQObject),
+                Rows(s.SGQHotspot), Rows(s.SGQActionList), Rows(s.SGDialog), rm::ScriptStateList};
+        for (const TQItem& item : rm::Items.ItemList) {
+            std::string text = std::to_string(item.ItemNumber) + " " + std::to_string(item.InInventory) + " " +
+                               std::to_string(item.BarSlot) + " " + std::to_string(item.Brightness) + " " +
+                               std::to_string(item.BrightnessTarget);
+            for (const auto& entry : item.UsableHotSpots) {
+                text += "|" + std::to_string(entry.HotSpotNr) + ":" + entry.UseText;
+                for (const auto& line : entry.Script)
+                    text += ";" + line;
+            }
+            w.Items.push_back(text);
+        }
+        return w;
+    };
+    rm::Items.ItemList[11].Brightness = 90; // the frames have run its fade to the end
+    const World played = capture();
+    ASSERT_FALSE(played.Log.empty());
+    QSaveSystem::SaveSystem_CaptureState(4);
+    ASSERT_TRUE(QSaveSystem::SaveSystem_WriteSlot(4));
+
+    // The program ends; a new one starts at the title.
+    QSaveSystem::SaveSystem_Free();
+    QSaveSystem::InitialiseSaveSystem();
+    QSaveSystem::SaveSystem_ReloadProject();
+    rm::CurrentScene = 42;
+    rm::HeroX = 400;
+    rm::HeroY = -1000;
+    rm::HeroDirection = 3;
+    ASSERT_NE(capture(), played);
+
+    Queue({"PROC_WEITERSPIELEN"});
+    ASSERT_TRUE(QSaveSystem::SaveSystem_LoadSlot(4));
+    ASSERT_EQ(Queued(), (std::vector<std::string>{"STARTBLOCK_", "LOADSCENE_2", "POSITION_417_388", "ENDBLOCK_",
+                                                  "SETMIXERFADERMSEC_10", "SLEEP_50", "SETMIXERFADERMSEC_1500"}));
+    rm::CurrentScene = 1; // what LOADSCENE_2 does
+    Execute(Queued()[2]);
+    const World loaded = capture();
+    EXPECT_EQ(loaded.Scene, played.Scene);
+    EXPECT_EQ(loaded.HeroX, played.HeroX);
+    EXPECT_EQ(loaded.HeroY, played.HeroY);
+    EXPECT_EQ(loaded.Direction, played.Direction);
+    for (size_t i = 0; i < played.Items.size(); ++i)
+        EXPECT_EQ(loaded.Items[i], played.Items[i]) << "item " << i;
+    EXPECT_EQ(loaded.Flags, played.Flags);
+    EXPECT_EQ(loaded.Objects, played.Objects);
+    EXPECT_EQ(loaded.HotSpots, played.HotSpots);
+    EXPECT_EQ(loaded.Actions, played.Actions);
+    EXPECT_EQ(loaded.Dialog, played.Dialog);
+    EXPECT_EQ(loaded.Log, played.Log);
+    EXPECT_TRUE(loaded == played);
 }
 
 TEST_F(SaveSystem, ReplaySkipsARepeatedLineAndDialogPairsOfRowsThatAreGone) {
