@@ -217,12 +217,22 @@ bool WriteSlotArchive(const std::string& path, int n, const TSaveSlot& slot, std
 }
 
 bool ReadSlotArchive(const std::string& path, int n, TSaveSlot& slot, std::string* error) {
+    std::string readError;
+    const auto bytes = plat::ReadFileBytes(path, &readError, MaxSaveSize + plat::ArchiveOverhead);
+    if (!bytes) {
+        if (error) *error = "cannot read the archive: " + readError;
+        return false;
+    }
+    return DecodeSlotArchive(*bytes, n, slot, error);
+}
+
+bool DecodeSlotArchive(const std::string& archive, int n, TSaveSlot& slot, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     std::string zipError;
-    const auto container = plat::ReadZipMember(path, SlotName(n) + ".mvx", MaxSaveSize, &zipError);
+    const auto container = plat::ReadZipMemberFromMemory(archive, SlotName(n) + ".mvx", MaxSaveSize, &zipError);
     if (!container) return fail(zipError.empty() ? "cannot read the archive" : zipError);
     const auto members = DecodeContainer(*container);
     if (!members) return fail("the container is cut short");
