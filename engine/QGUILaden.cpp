@@ -85,7 +85,7 @@ void GUILaden_Draw(int x, int y) {
         gfxWrapper::DrawSpriteUnlit(80, 102 + 32 * i, picture);
         if (!slot.Used) continue;
         gfxWrapper::TextOut({110, 110 + 32 * i, 799, 588}, DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex),
-                            400, 0, 6, 1, under ? Yellow : Grey);
+                            400, 0, 0, 1, under ? Yellow : Grey);
         if (under) rm::CursorKind = 15;
     }
     gfxWrapper::DrawSpriteUnlit(80, 454, rm::PicGUILargeBottom.Picture);

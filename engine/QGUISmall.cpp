@@ -14,8 +14,10 @@ namespace {
 
 constexpr int TextColour = 0xE6E6E6; // (230, 230, 230) as 0x00BBGGRR
 
+// From the rectangle's left edge: centred in a rectangle that reaches the screen's right edge,
+// a text would leave the box.
 void Text(int left, int top, const std::string& text) {
-    gfxWrapper::TextOut({left, top, 799, 588}, text, 400, 0, 6, 1, TextColour);
+    gfxWrapper::TextOut({left, top, 799, 588}, text, 400, 0, 0, 1, TextColour);
 }
 
 bool IsQuestion(int mode) {

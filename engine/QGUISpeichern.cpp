@@ -50,7 +50,8 @@ void GUISpeichern_Draw(int x, int y) {
         const TSaveSlot& slot = Slot(i);
         const std::string text =
             slot.Used ? QGUILaden::DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex) : "- Leer -";
-        gfxWrapper::TextOut({110, 126 + 32 * i, 799, 588}, text, 400, 0, 6, 1, under ? Yellow : Grey);
+        // From the row's left edge, so the preview beside the rows never covers it.
+        gfxWrapper::TextOut({110, 126 + 32 * i, 799, 588}, text, 400, 0, 0, 1, under ? Yellow : Grey);
         if (under) rm::CursorKind = 15;
     }
     gfxWrapper::DrawSpriteUnlit(80, 438, rm::PicGUILargeBottom.Picture);

@@ -189,15 +189,15 @@ TEST_F(InGameScreens, EachScreenDrawsItsPicturesWithTheButtonUnderThePointer) {
     const auto box = Drawn(530, 320);
     ASSERT_EQ(box.size(), 3u);
     EXPECT_EQ(box[0], Sprite(220, 220, 110));
-    EXPECT_EQ(box[1], "TextOut 252 255 799 588 400 0 6 1 E6E6E6 Willst du das Spiel wirklich beenden?");
+    EXPECT_EQ(box[1], "TextOut 252 255 799 588 400 0 0 1 E6E6E6 Willst du das Spiel wirklich beenden?");
     EXPECT_EQ(box[2], Sprite(522, 305, 112));
     EXPECT_TRUE(rm::MouseOverText.empty());
 
     GUISmallState.Mode = QGUISmall::OverwriteQuestion;
     const auto overwrite = Drawn(0, 0);
     ASSERT_EQ(overwrite.size(), 3u);
-    EXPECT_EQ(overwrite[1], "TextOut 300 240 799 588 400 0 6 1 E6E6E6 Willst du diesen Spielstand");
-    EXPECT_EQ(overwrite[2], "TextOut 312 267 799 588 400 0 6 1 E6E6E6 wirklich überschreiben?");
+    EXPECT_EQ(overwrite[1], "TextOut 300 240 799 588 400 0 0 1 E6E6E6 Willst du diesen Spielstand");
+    EXPECT_EQ(overwrite[2], "TextOut 312 267 799 588 400 0 0 1 E6E6E6 wirklich überschreiben?");
     GUISmallState.Open = false;
 
     // The save screen: slot 2 used, the pointer on row 2; slot 1 is the first free one.
@@ -210,9 +210,9 @@ TEST_F(InGameScreens, EachScreenDrawsItsPicturesWithTheButtonUnderThePointer) {
     ASSERT_EQ(save.size(), 1u + 2 * 9 + 1 + 1);
     EXPECT_EQ(save[0], Sprite(80, 86, 120));
     EXPECT_EQ(save[1], Sprite(80, 150, 123)) << "row 1 is selected";
-    EXPECT_EQ(save[2], "TextOut 110 158 799 588 400 0 6 1 E6E6E6 - Leer -");
+    EXPECT_EQ(save[2], "TextOut 110 158 799 588 400 0 0 1 E6E6E6 - Leer -");
     EXPECT_EQ(save[3], Sprite(80, 182, 124)) << "row 2 under the pointer";
-    EXPECT_EQ(save[4].rfind("TextOut 110 190 799 588 400 0 6 1 00FFFF ", 0), 0u) << save[4];
+    EXPECT_EQ(save[4].rfind("TextOut 110 190 799 588 400 0 0 1 00FFFF ", 0), 0u) << save[4];
     EXPECT_NE(save[4].find(", Eingang"), std::string::npos) << save[4];
     EXPECT_EQ(save[5], Sprite(80, 214, 122));
     EXPECT_EQ(save[19], Sprite(80, 438, 125));
@@ -228,7 +228,7 @@ TEST_F(InGameScreens, EachScreenDrawsItsPicturesWithTheButtonUnderThePointer) {
     };
     ASSERT_GE(load.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(load.begin(), load.begin() + 4), expected);
-    EXPECT_EQ(load[4].rfind("TextOut 110 206 799 588 400 0 6 1 E6E6E6 ", 0), 0u) << "slot 2's row";
+    EXPECT_EQ(load[4].rfind("TextOut 110 206 799 588 400 0 0 1 E6E6E6 ", 0), 0u) << "slot 2's row";
     EXPECT_EQ(load[load.size() - 3], Sprite(80, 454, 125));
     EXPECT_EQ(load[load.size() - 2], Sprite(74, 105, 128));
     EXPECT_EQ(load.back(), Sprite(349, 461, 126));
@@ -357,7 +357,7 @@ TEST_F(InGameScreens, AFailedSaveIsShownAndF10AsksBeforeQuitting) {
     EXPECT_EQ(GUISmallState.Mode, QGUISmall::MessageBox);
     EXPECT_EQ(Drawn(620, 320),
               (std::vector<std::string>{Sprite(220, 220, 113),
-                                        "TextOut 252 255 799 588 400 0 6 1 E6E6E6 Spielstand konnte nicht "
+                                        "TextOut 252 255 799 588 400 0 0 1 E6E6E6 Spielstand konnte nicht "
                                         "gespeichert werden.",
                                         Sprite(600, 305, 114)}));
     ClickAt(620, 320);
