@@ -60,8 +60,9 @@ std::string DateLine(double dateTime, double timeOfDay, int sceneIndex) {
     int row = 0;
     const std::string name =
         TStorageForm::GetSGWert(StorageForm.SGQScene, 0, "scene" + std::to_string(sceneIndex + 1), 1, row);
-    return std::string(Weekdays[(days + 6) % 7]) + " " + std::to_string(day) + "." + std::to_string(month) + "." +
-           std::to_string(year) + " " + time + ", " + (name.size() > 3 ? name.substr(3) : std::string());
+    return std::string(Weekdays[(days + 6) % 7]) + " " + std::to_string(day) + "." + std::to_string(month) +
+           "." + std::to_string(year) + " " + time + ", " +
+           (name.size() > 3 ? name.substr(3) : std::string());
 }
 
 void GUILaden_Open() {
@@ -84,8 +85,9 @@ void GUILaden_Draw(int x, int y) {
                                              : rm::PicGUILargeBody.Picture;
         gfxWrapper::DrawSpriteUnlit(80, 102 + 32 * i, picture);
         if (!slot.Used) continue;
-        gfxWrapper::TextOut({110, 110 + 32 * i, 799, 588}, DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex),
-                            400, 0, 0, 1, under ? Yellow : Grey);
+        gfxWrapper::TextOut({110, 110 + 32 * i, 799, 588},
+                            DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex), 400, 0, 0, 1,
+                            under ? Yellow : Grey);
         if (under) rm::CursorKind = 15;
     }
     gfxWrapper::DrawSpriteUnlit(80, 454, rm::PicGUILargeBottom.Picture);

@@ -160,13 +160,12 @@ TEST_F(InGameScreens, TheHoverSoundPlaysOnEntryOnly) {
     const struct {
         int X, Y, Plays;
     } steps[] = {
-        {100, 100, 0}, // outside every button
-        {400, 220, 1}, // enters continue
-        {410, 230, 1}, // moves within it
-        {420, 240, 1},
-        {400, 260, 2}, // straight into load
-        {600, 260, 2}, // leaves the menu
-        {400, 260, 3}, // enters load again
+        {100, 100, 0},                // outside every button
+        {400, 220, 1},                // enters continue
+        {410, 230, 1},                // moves within it
+        {420, 240, 1}, {400, 260, 2}, // straight into load
+        {600, 260, 2},                // leaves the menu
+        {400, 260, 3},                // enters load again
     };
     for (const auto& s : steps) {
         moveTo(s.X, s.Y);
@@ -224,7 +223,10 @@ TEST_F(InGameScreens, EachScreenDrawsItsPicturesWithTheButtonUnderThePointer) {
     QGUILaden::OpenLoadScreen();
     const auto load = Drawn(400, 480);
     const std::vector<std::string> expected = {
-        Sprite(80, 70, 121), Sprite(80, 134, 123), Sprite(80, 166, 122), Sprite(80, 198, 122),
+        Sprite(80, 70, 121),
+        Sprite(80, 134, 123),
+        Sprite(80, 166, 122),
+        Sprite(80, 198, 122),
     };
     ASSERT_GE(load.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(load.begin(), load.begin() + 4), expected);
@@ -328,7 +330,8 @@ TEST_F(InGameScreens, TheMenuOpensTheScreensAndWritesTheAutomaticSlotFirst) {
     Form.LBActionScripts.Clear();
     QGUIMenue::OpenInGameMenu();
     ClickAt(400, 340); // main menu
-    EXPECT_EQ(Queued(), (std::vector<std::string>{"SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"}));
+    EXPECT_EQ(Queued(),
+              (std::vector<std::string>{"SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"}));
     EXPECT_FALSE(QGUIMenue::AnyInGameScreenOpen());
 }
 
@@ -381,8 +384,10 @@ TEST_F(InGameScreens, TheDateLineHasNoLeadingZerosButTheMinutes) {
     StorageForm.SGQScene.SetRowCount(5);
     StorageForm.SGQScene.SetCell(0, 4, "scene5");
     StorageForm.SGQScene.SetCell(1, 4, "05 Leuchtturm");
-    EXPECT_EQ(QGUILaden::DateLine(46056.9, 12 + 9.0 / 24 + 5.0 / 1440, 4), "Dienstag 3.2.2026 9:05, Leuchtturm");
-    EXPECT_EQ(QGUILaden::DateLine(36525.0, 23.0 / 24 + 59.0 / 1440, 4), "Freitag 31.12.1999 23:59, Leuchtturm");
+    EXPECT_EQ(QGUILaden::DateLine(46056.9, 12 + 9.0 / 24 + 5.0 / 1440, 4),
+              "Dienstag 3.2.2026 9:05, Leuchtturm");
+    EXPECT_EQ(QGUILaden::DateLine(36525.0, 23.0 / 24 + 59.0 / 1440, 4),
+              "Freitag 31.12.1999 23:59, Leuchtturm");
     EXPECT_EQ(QGUILaden::DateLine(0, 0, 4), "Samstag 30.12.1899 0:00, Leuchtturm");
 }
 
