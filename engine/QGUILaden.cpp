@@ -3,7 +3,6 @@
 // may still be free, and OK then does nothing.
 #include "engine/QGUILaden.h"
 
-#include "engine/QGUISmall.h"
 #include "engine/QSaveSystem.h"
 #include "engine/gfxWrapper.h"
 #include "engine/rm.h"
@@ -120,8 +119,6 @@ void GUILaden_Click(int x, int y) {
 }
 
 void OpenLoadScreen() {
-    // F5 saves first; when that failed, its message stays and the screen does not open.
-    if (QGUISmall::SaveFailedMessageShowing()) return;
     for (int n = 0; n <= 9; ++n)
         QSaveSystem::ReadSaveState(n);
     GUILaden_Open();

@@ -106,8 +106,4 @@ bool SaveFailedMessageShowing() {
            GUISmallState.Message == QSaveSystem::SaveFailedText;
 }
 
-bool QuitWaitsForPlayer() {
-    return GUISmallState.Open && GUISmallState.Mode == SaveFailedQuitQuestion;
-}
-
 } // namespace QGUISmall

@@ -36,8 +36,5 @@ void OpenQuitBox();
 void GUISmall_ShowMessage(const std::string& text);
 // Whether the message of a failed save is showing: what was to follow the save does not.
 bool SaveFailedMessageShowing();
-// Whether a failed save holds the game open: the question whether to quit anyway is showing.
-// F10 ends the program at once only when it is not.
-bool QuitWaitsForPlayer();
 
 } // namespace QGUISmall

@@ -5,6 +5,7 @@
 # are compared loosely with each other.
 #   screens-under-xvfb.sh GAME_DIR OUT_DIR
 set -u
+. "$(dirname "$0")/program-folder.sh"
 game_dir=$(cd "$1" && pwd) out=$(mkdir -p "$2" && cd "$2" && pwd)
 title="Zorvandel - Die Spur im Nebeltal"
 
@@ -13,12 +14,9 @@ for tool in xvfb-run xwd convert compare xdotool; do
 done
 rm -f "$out"/screens-*.png
 
-# A program folder of its own with a copy of the save folder: the test writes saves.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$game_dir/zorvandel" "$work/"
-ln -s "$game_dir/Res" "$work/Res"
-ln -s "$game_dir/projects" "$work/projects"
+# A save folder of its own: the test writes saves.
+program_folder "$game_dir" zorvandel
+rm "$work/Saves"
 mkdir "$work/Saves"
 cp "$game_dir/Saves/Save10.svx" "$work/Saves/"
 printf '%s\r\n' "[DISPLAY]" "FULLSCREEN=FALSE" "DIRECTX=FALSE" > "$work/config.ini"
@@ -28,15 +26,12 @@ cat > "$work/run.sh" <<SCRIPT
 cd "$work"
 ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ./zorvandel /STARTSCENE=1 > "$work/out.log" 2>&1 &
 pid=\$!
-for i in \$(seq 1 100); do
-    xdotool search --name "$title" >/dev/null 2>&1 && break
-    sleep 0.2
-done
+win=\$(timeout 20 xdotool search --sync --name "$title" | head -1)
+[ -n "\$win" ] || { echo "no window titled $title"; cat "$work/out.log"; kill \$pid; exit 1; }
 sleep 2
-win=\$(xdotool search --name "$title" | head -1)
-[ -n "\$win" ] || { echo "no window titled $title"; cat "$work/out.log"; exit 1; }
-at=\$(xdotool getwindowgeometry \$win | awk '/Position/ { split(\$2, p, ","); print "+" p[1] "+" p[2] }')
-shot() { sleep 0.6; xwd -root -silent | convert xwd:- -crop 800x600\$at +repage "$out/screens-\$1.png"; }
+# The client area's top-left corner on the screen.
+eval \$(xdotool getwindowgeometry --shell \$win)
+shot() { sleep 0.6; xwd -root -silent | convert xwd:- -crop 800x600+\$X+\$Y +repage "$out/screens-\$1.png"; }
 point() { xdotool mousemove --window \$win \$1 \$2; sleep 0.3; }
 click() { point \$1 \$2; xdotool click 1; }
 
