@@ -182,10 +182,13 @@ void TMainForm::InitControls() {
     RBLinks.OnClick = RBLinks2.OnClick = [this] { RBLinksClick(); };
     RBeinfacheSteuerung.OnClick = RBCoinInterface.OnClick =
         RBWechselzeiger.OnClick = [this] { SchemeClick(); };
-    for (auto [tab, wizard] :
+    for (const auto& pair :
          {std::pair{&CBSpielhilfeAusgaenge, &CBTutorialAusgaenge},
           std::pair{&CBSpielhilfeHotspots, &CBTutorialHotspots},
           std::pair{&CBSpielhilfeKombinationsmoeglichkeiten, &CBTutorialKombinationsmoeglichkeiten}}) {
+        // Plain variables, not structured bindings: clang before 16 cannot capture those.
+        auto* const tab = pair.first;
+        auto* const wizard = pair.second;
         tab->OnClick = [tab, wizard] { wizard->SetChecked(tab->Checked()); };
         wizard->OnClick = [tab, wizard] { tab->SetChecked(wizard->Checked()); };
     }
