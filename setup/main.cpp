@@ -221,6 +221,8 @@ void TMainForm::FormActivate() {
     if (activated_) return;
     activated_ = true;
     const bool wizardCompleted = WizardCompleted();
+    // A settings write cut short (the setup program or the game killed) left its temporary file.
+    plat::RemoveLeftoverTempFiles(global::ConfigFilePath());
     ReadConfigFile();
 
     // Hook for the wizard's pictures: PictureLoader is installed by the program once an image
