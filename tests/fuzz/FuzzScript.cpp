@@ -61,7 +61,9 @@ void ResetWorld() {
     QGame2Form.LBWaypoints.Clear();
     QGame2Form.LineRunning = false;
     rm::ScriptStateList.clear();
-    rm::Items = TQItems{};
+    // Fresh items cost more than the rest of an input together; inputs share them for a while.
+    static int inputs = 0;
+    if (inputs++ % 64 == 0) rm::Items = TQItems{};
     rm::ResetGameFlags();
     rm::SceneChangeHalt = 0;
     rm::ScriptHalt = 0;

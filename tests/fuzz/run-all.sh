@@ -25,7 +25,8 @@ else
   done
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Unoptimised, as make test builds: every branch of our code stays a coverage point of its own.
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DZORVANDEL_SANITIZE=ON -DZORVANDEL_FUZZ=ON -DZORVANDEL_BENCH=OFF > "$BUILD.configure.log" 2>&1 ||
   { cat "$BUILD.configure.log"; exit 1; }
 cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}"
@@ -40,7 +41,7 @@ run_one() {
   seeds=("$SRC/tests/fuzz/corpus/$t")
   [ -d "$SRC/tests/fuzz/regressions/$t" ] && seeds+=("$SRC/tests/fuzz/regressions/$t")
   # The first folder takes what the run finds; the seed folders are only read.
-  LSAN_OPTIONS="suppressions=$SRC/tests/lsan.supp" \
+  LSAN_OPTIONS="suppressions=$SRC/tests/lsan.supp:print_suppressions=0" \
     "$BUILD/tests/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/$t-" \
     "$work/corpus/$t" "${seeds[@]}" > "$work/logs/$t.log" 2>&1
@@ -62,7 +63,7 @@ for t in "${targets[@]}"; do
   if [ "$status" != 0 ]; then
     failed=1
     echo "---- $t failed (exit status $status); the end of its log:"
-    tail -n 60 "$log"
+    grep -v '^#[0-9]' "$log" | tail -n 60
     for a in "$work/artifacts/$t-"*; do
       [ -e "$a" ] || continue
       echo "---- the input that $t failed on: $a ($(stat -c %s "$a") bytes), as hex:"
