@@ -5,7 +5,7 @@
 // - blanks around names and values are trimmed; one pair of surrounding quotes is removed;
 // - a line starting with ";" is a comment; there are no inline comments;
 // - a key present with an empty value reads as "", not as the default;
-// - CR LF, LF and CR line ends are accepted.
+// - CR LF, LF and CR line ends are accepted;
 // - a default is returned without its trailing blanks.
 // Writes replace a value in place, append a missing key at the end of its section and a
 // missing section at the end of the file, keep every other line as it was, and go through
