@@ -1,7 +1,9 @@
-// The settings and project-file reader on arbitrary text, and its writer after it: a value
-// written into whatever was read reads back as written, and no other key changes its value.
+// The settings and project-file reader on arbitrary text, as the game reads its settings from
+// it, and the writer after it: a value written into whatever was read reads back as written,
+// and no other key changes its value.
 #include "FuzzSupport.h"
 
+#include "engine/global.h"
 #include "plat/ini.h"
 
 #include <array>
@@ -34,6 +36,7 @@ void Fail(const char* what, const Key& key) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::QuietWarnings();
+    global::ReadConfigText(fuzz::Text(data, size));
     plat::IniFile ini;
     ini.SetText(fuzz::Text(data, size));
     std::array<std::optional<std::string>, Keys.size()> before;

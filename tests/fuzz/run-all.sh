@@ -26,9 +26,10 @@ else
 fi
 
 # Unoptimised, as make test builds: every branch of our code stays a coverage point of its own.
+mkdir -p "$BUILD"
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DZORVANDEL_SANITIZE=ON -DZORVANDEL_FUZZ=ON -DZORVANDEL_BENCH=OFF > "$BUILD.configure.log" 2>&1 ||
-  { cat "$BUILD.configure.log"; exit 1; }
+  -DZORVANDEL_SANITIZE=ON -DZORVANDEL_FUZZ=ON -DZORVANDEL_BENCH=OFF > "$BUILD/configure.log" 2>&1 ||
+  { cat "$BUILD/configure.log"; exit 1; }
 cmake --build "$BUILD" -j "$JOBS" --target "${targets[@]}"
 
 work=$BUILD/fuzz-run
@@ -36,14 +37,16 @@ rm -rf "$work"
 mkdir -p "$work/artifacts" "$work/logs"
 
 run_one() {
-  local t=$1 seeds
+  local t=$1 seeds options=()
   mkdir -p "$work/corpus/$t"
   seeds=("$SRC/tests/fuzz/corpus/$t")
   [ -d "$SRC/tests/fuzz/regressions/$t" ] && seeds+=("$SRC/tests/fuzz/regressions/$t")
+  # Words the target's input language is made of, where the fuzzer would not guess them.
+  [ -f "$SRC/tests/fuzz/dict/$t.dict" ] && options+=(-dict="$SRC/tests/fuzz/dict/$t.dict")
   # The first folder takes what the run finds; the seed folders are only read.
   LSAN_OPTIONS="suppressions=$SRC/tests/lsan.supp:print_suppressions=0" \
     "$BUILD/tests/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$work/artifacts/$t-" \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/$t-" "${options[@]}" \
     "$work/corpus/$t" "${seeds[@]}" > "$work/logs/$t.log" 2>&1
   echo $? > "$work/logs/$t.status"
 }
