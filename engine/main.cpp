@@ -194,7 +194,8 @@ void TMainForm::LoadDialogFile() {
         plat::Warning(path + ": the dialog table cannot be read (" + error + "); the game runs without dialogs");
     } else if (plat::IsZipData(*bytes)) {
         // A Res/ folder we may not write to: the stored archive is read directly.
-        auto member = plat::ReadZipMemberFromMemory(*bytes, plat::FileNamePart(DialogTablePath), &error);
+        auto member = plat::ReadZipMemberFromMemory(*bytes, plat::FileNamePart(DialogTablePath),
+                                                    QCryptedFilenames::MaxTableSize, &error);
         if (member)
             lines = plat::SplitLines(*member);
         else
@@ -276,12 +277,7 @@ void TMainForm::Timer1Timer() {
         OpenProjectComplete();
         return;
     }
-    // The game draws its own cursor; with the sound-management window beside a windowed game
-    // the system cursor stays for that window.
-    if (global::GameConfig.SoundManagement && !global::GameConfig.FullScreen)
-        QSoundManagementForm.Visible = true;
-    else
-        gfxDisplay::GameWindow().ShowSystemCursor(false);
+    HideSystemCursor();
     rm::LoadingStep = 0;
     rm::LoadingStepTick = plat::GetTickCount();
     MessageLoop().SetIdleHandler([] { QGame2Form.AppEventsIdleLoading(); });
@@ -299,6 +295,15 @@ void TMainForm::OpenProjectComplete() {
     QSceneForm.LoadScene(StartScene - 1);
     QSoundManagementForm.CBScenes.Select(StartScene - 1);
     QObjektInspektorForm.CBObjects.Select(0);
+}
+
+void TMainForm::HideSystemCursor() {
+    // The game draws its own cursor; with the sound-management window beside a windowed game
+    // the system cursor stays for that window.
+    if (global::GameConfig.SoundManagement && !global::GameConfig.FullScreen)
+        QSoundManagementForm.Visible = true;
+    else
+        gfxDisplay::GameWindow().ShowSystemCursor(false);
 }
 
 void TMainForm::Button1Click() { StorageForm.Visible = true; }
@@ -571,6 +576,8 @@ void TMainForm::LoadGUIBitmaps() {
         {"gfxmisc\\GUISmall.png", 512, 128, "yes", &rm::PicGUISmall},
         {"gfxmisc\\GUISmallJa.png", 64, 64, "yes", &rm::PicGUISmallJa},
         {"gfxmisc\\GUISmallNein.png", 64, 64, "yes", &rm::PicGUISmallNein},
+        {"gfxmisc\\GUISmallMeldung.png", 512, 128, "yes", &rm::PicGUISmallMeldung},
+        {"gfxmisc\\GUISmallOK.png", 64, 64, "yes", &rm::PicGUISmallOK},
     };
     for (const auto& p : before) LoadFixed(p);
     for (auto& preview : rm::PicSavePreviews) preview = TPictureSlot{};
