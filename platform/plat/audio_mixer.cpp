@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <limits>
 #include <soxr.h>
 #include <utility>
 
@@ -95,8 +96,13 @@ float Clamp(float value, float low, float high) {
     return value > low ? std::min(value, high) : low;
 }
 
+// At most what an unsigned millisecond count holds: a file's header may claim any length.
 std::int64_t FramesToMs(std::int64_t frames, int rate) {
-    return rate > 0 ? frames * 1000 / rate : 0;
+    if (rate <= 0 || frames <= 0) return 0;
+    constexpr std::int64_t most = std::numeric_limits<unsigned>::max();
+    const std::int64_t seconds = frames / rate, rest = frames % rate;
+    if (seconds >= most / 1000) return most;
+    return std::min(seconds * 1000 + rest * 1000 / rate, most);
 }
 
 // Adds frames of C source channels to D outputs. Both counts are constants here so that the

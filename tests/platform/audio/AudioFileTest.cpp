@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 using namespace audiotest;
 using testsupport::CapturedWarnings;
@@ -260,6 +263,48 @@ TEST_F(AudioTest, UnplayableFilesGiveSilentSounds) {
             FMOD_Sound_Release(sound);
         }
     }
+}
+
+// A file that did not play is not opened again while it stays as it was (the game asks for
+// its sounds again and again, and each failed open of a damaged Ogg file costs memory); once
+// it changes it is tried again.
+TEST_F(AudioTest, AnUnplayableFileIsNotOpenedAgainUntilItChanges) {
+    Start();
+    const std::string path = WriteConstant(dir_, "step.mvx", 0.5f, 4800);
+    const std::string good = dir_.Read("step.mvx");
+    std::string damaged = good;
+    damaged.replace(0, 4, "XXXX");
+    const auto rewrite = [&](const std::string& bytes) {
+        // In place, with the old time stamp: the file looks unchanged to anything but a reader.
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const auto length = [&] {
+        FMOD_SOUND sound = Sound(path);
+        unsigned ms = 99;
+        FMOD_Sound_GetLength(sound, &ms, FMOD_TIMEUNIT_MS);
+        FMOD_Sound_Release(sound);
+        return ms;
+    };
+
+    rewrite(damaged);
+    CapturedWarnings warnings;
+    EXPECT_EQ(length(), 0u);
+    rewrite(good);
+    EXPECT_EQ(length(), 0u) << "opened again";
+    EXPECT_EQ(warnings.Lines().size(), 1u);
+
+    ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0); // touched: now it counts as changed
+    EXPECT_EQ(length(), 100u);
+    rewrite(damaged);
+    ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+    EXPECT_EQ(length(), 0u);
+    EXPECT_EQ(warnings.Lines().size(), 2u) << "a file that breaks again is named again";
 }
 
 } // namespace
