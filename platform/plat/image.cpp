@@ -116,69 +116,6 @@ bool Place(const Image& target, int x, int y, const Image& source, const Rect& p
     return true;
 }
 
-// Stretch positions can be billions of pixels out (clipped later); their products need more than 64 bits.
-using Wide = __int128;
-
-// One source coordinate per target coordinate of a stretch: the index and, for bilinear, the
-// neighbour and the weight (0-256) of the neighbour.
-struct Sample {
-    int i0, i1, f;
-};
-
-// Samples for the target coordinates first..last-1 of a destination span [destStart, destStart +
-// destLength) that shows source coordinates [srcStart, srcStart + srcLength). The source position
-// of a target pixel's centre is a quotient n / (2 * destLength) whose numerator grows by the same
-// step from pixel to pixel, so it is carried along as quotient and remainder: one wide division
-// per draw, not one per pixel.
-void Samples(std::vector<Sample>& out, int first, int last, int destStart, long long destLength, int srcStart,
-             long long srcLength, StretchFilter filter) {
-    out.clear();
-    out.reserve(static_cast<std::size_t>(last - first));
-    // Nearest: the index is (2 (t - destStart) + 1) srcLength / (2 destLength). Bilinear: the
-    // centre in 1/256ths of a source pixel, the same times 256, less half a pixel.
-    const long long scale = filter == StretchFilter::Nearest ? srcLength : srcLength * 256;
-    const long long divisor = 2 * destLength;
-    // first lies inside the destination, so every quotient is below scale.
-    const Wide numerator = (Wide(2) * (static_cast<long long>(first) - destStart) + 1) * scale;
-    long long quotient = static_cast<long long>(numerator / divisor);
-    long long remainder = static_cast<long long>(numerator % divisor);
-    const long long stepQuotient = 2 * scale / divisor, stepRemainder = 2 * scale % divisor;
-    for (int t = first; t < last; ++t) {
-        if (filter == StretchFilter::Nearest) {
-            const int i = static_cast<int>(quotient);
-            out.push_back({srcStart + i, srcStart + i, 0});
-        } else {
-            const long long pos = quotient - 128; // clamped to the edges
-            int i = static_cast<int>(std::max(0LL, pos) >> 8);
-            int f = pos < 0 ? 0 : static_cast<int>(pos & 255);
-            if (i >= srcLength - 1) {
-                i = static_cast<int>(srcLength - 1);
-                f = 0;
-            }
-            out.push_back({srcStart + i, srcStart + std::min<int>(i + 1, static_cast<int>(srcLength - 1)), f});
-        }
-        quotient += stepQuotient;
-        remainder += stepRemainder;
-        if (remainder >= divisor) {
-            remainder -= divisor;
-            ++quotient;
-        }
-    }
-}
-
-// p with its colour multiplied by its alpha (/255).
-inline std::uint32_t Premultiply(std::uint32_t p) {
-    const std::uint32_t a = p >> 24;
-    return (p & 0xFF000000u) | Div255Lanes((p >> 8 & 0xFFu) * a) << 8 | Div255Lanes((p & 0x00FF00FFu) * a);
-}
-
-// All four channels of p and q mixed with weight f (0-256) on q, rounded.
-inline std::uint32_t Lerp4(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
-    const std::uint32_t g = 256 - f;
-    return (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8 & 0x00FF00FFu) |
-           (((p >> 8 & 0x00FF00FFu) * g + (q >> 8 & 0x00FF00FFu) * f + 0x00800080u) & 0xFF00FF00u);
-}
-
 #if defined(__SSE2__)
 // The same arithmetic on the four channels of a pixel at once, in 16-bit lanes: no intermediate
 // exceeds 65535, so the results are the scalar routines' bytes.
@@ -214,17 +151,21 @@ inline __m128i Premultiply(__m128i v) {
     return Div255(_mm_mullo_epi16(v, _mm_or_si128(_mm_and_si128(Alphas(v), colourLanes), alphaLanes)));
 }
 
-// left = (top-left, bottom-left), right = (top-right, bottom-right): across with fx, then down
-// with fy, rounded after each, into lanes 0-3.
-inline __m128i Bilinear(__m128i left, __m128i right, std::uint32_t fx, std::uint32_t fy) {
+// 256 - f in lanes 0-3 and f in lanes 4-7.
+inline __m128i WeightPair(std::uint32_t f) {
+    const auto g16 = static_cast<short>(256 - f), f16 = static_cast<short>(f);
+    return _mm_set_epi16(f16, f16, f16, f16, g16, g16, g16, g16);
+}
+
+// left = (top-left, bottom-left), right = (top-right, bottom-right): across with the weight
+// pair of the column (WeightPair), then down with that of the row, rounded after each, into
+// lanes 0-3.
+inline __m128i Bilinear(__m128i left, __m128i right, __m128i across, __m128i down) {
     const __m128i half = _mm_set1_epi16(128);
-    const auto gx = static_cast<short>(256 - fx), gy = static_cast<short>(256 - fy);
-    const auto fx16 = static_cast<short>(fx), fy16 = static_cast<short>(fy);
-    const __m128i across = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(gx)),
-                                                                      _mm_mullo_epi16(right, _mm_set1_epi16(fx16))),
-                                                        half),
-                                          8);
-    const __m128i weighted = _mm_mullo_epi16(across, _mm_set_epi16(fy16, fy16, fy16, fy16, gy, gy, gy, gy));
+    const __m128i keep = _mm_unpacklo_epi64(across, across), take = _mm_unpackhi_epi64(across, across);
+    const __m128i mixed = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(left, keep), _mm_mullo_epi16(right, take)), half), 8);
+    const __m128i weighted = _mm_mullo_epi16(mixed, down);
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), half), 8);
 }
 
@@ -238,20 +179,99 @@ inline std::uint32_t OverPremultiplied(std::uint32_t d, __m128i s) {
 } // namespace lanes
 #endif
 
+// Stretch positions can be billions of pixels out (clipped later); their products need more than 64 bits.
+using Wide = __int128;
+
+// One source coordinate per target coordinate of a stretch: the index and, for bilinear, the
+// neighbour and the weight (0-256) of the neighbour.
+struct Sample {
+    int i0, i1, f;
+#if defined(__SSE2__)
+    __m128i Lanes; // f as lanes::WeightPair has it
+
+    Sample(int index0, int index1, int weight)
+        : i0(index0), i1(index1), f(weight), Lanes(lanes::WeightPair(static_cast<std::uint32_t>(weight))) {}
+#endif
+};
+
+// Samples for the target coordinates first..last-1 of a destination span [destStart, destStart +
+// destLength) that shows source coordinates [srcStart, srcStart + srcLength). The source position
+// of a target pixel's centre is a quotient n / (2 * destLength) whose numerator grows by the same
+// step from pixel to pixel, so it is carried along as quotient and remainder: one wide division
+// per draw, not one per pixel.
+void Samples(std::vector<Sample>& out, int first, int last, int destStart, long long destLength, int srcStart,
+             long long srcLength, StretchFilter filter) {
+    out.clear();
+    out.reserve(static_cast<std::size_t>(last - first));
+    // Nearest: the index is (2 (t - destStart) + 1) srcLength / (2 destLength). Bilinear: the
+    // centre in 1/256ths of a source pixel, the same times 256, less half a pixel.
+    const long long scale = filter == StretchFilter::Nearest ? srcLength : srcLength * 256;
+    const long long divisor = 2 * destLength;
+    // first lies inside the destination, so every quotient is below scale.
+    const Wide numerator = (Wide(2) * (static_cast<long long>(first) - destStart) + 1) * scale;
+    long long quotient = static_cast<long long>(numerator / divisor);
+    long long remainder = static_cast<long long>(numerator % divisor);
+    const long long stepQuotient = 2 * scale / divisor, stepRemainder = 2 * scale % divisor;
+    for (int t = first; t < last; ++t) {
+        if (filter == StretchFilter::Nearest) {
+            const int i = static_cast<int>(quotient);
+            out.push_back(Sample{srcStart + i, srcStart + i, 0});
+        } else {
+            const long long pos = quotient - 128; // clamped to the edges
+            int i = static_cast<int>(std::max(0LL, pos) >> 8);
+            int f = pos < 0 ? 0 : static_cast<int>(pos & 255);
+            if (i >= srcLength - 1) {
+                i = static_cast<int>(srcLength - 1);
+                f = 0;
+            }
+            out.push_back(Sample{srcStart + i, srcStart + std::min<int>(i + 1, static_cast<int>(srcLength - 1)), f});
+        }
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++quotient;
+        }
+    }
+}
+
+// p with its colour multiplied by its alpha (/255).
+inline std::uint32_t Premultiply(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    return (p & 0xFF000000u) | Div255Lanes((p >> 8 & 0xFFu) * a) << 8 | Div255Lanes((p & 0x00FF00FFu) * a);
+}
+
+// All four channels of p and q mixed with weight f (0-256) on q, rounded.
+inline std::uint32_t Lerp4(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
+    const std::uint32_t g = 256 - f;
+    return (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8 & 0x00FF00FFu) |
+           (((p >> 8 & 0x00FF00FFu) * g + (q >> 8 & 0x00FF00FFu) * f + 0x00800080u) & 0xFF00FF00u);
+}
+
+
+// The weights (0-256) of a target pixel's right and bottom source neighbours; with SSE2 also
+// as weight pairs of lanes, made once per column and per row.
+struct Weights {
+    std::uint32_t X = 0, Y = 0;
+#if defined(__SSE2__)
+    __m128i AcrossLanes, DownLanes;
+#endif
+};
+
 // The four source pixels around a target pixel (top-left, top-right, bottom-left, bottom-right)
-// mixed with weights fx and fy (0-256) on the right and bottom ones: across first, then down,
-// rounded after each; with Premultiplied, each colour is multiplied by its alpha (/255) first.
-// Four pixels of one alpha keep that alpha.
+// mixed with the weights on the right and bottom ones: across first, then down, rounded after
+// each; with Premultiplied, each colour is multiplied by its alpha (/255) first. Four pixels of
+// one alpha keep that alpha.
 template <bool Premultiplied>
 inline std::uint32_t Bilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
-                              std::uint32_t fx, std::uint32_t fy) {
+                              const Weights& w) {
 #if defined(__SSE2__)
     __m128i left = lanes::Widen(p0, p2), right = lanes::Widen(p1, p3);
     if constexpr (Premultiplied) {
         left = lanes::Premultiply(left);
         right = lanes::Premultiply(right);
     }
-    return lanes::Narrow(lanes::Bilinear(left, right, fx, fy));
+    return lanes::Narrow(lanes::Bilinear(left, right, w.AcrossLanes, w.DownLanes));
 #else
     if constexpr (Premultiplied) {
         p0 = Premultiply(p0);
@@ -259,7 +279,7 @@ inline std::uint32_t Bilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t 
         p2 = Premultiply(p2);
         p3 = Premultiply(p3);
     }
-    return Lerp4(Lerp4(p0, p1, fx), Lerp4(p2, p3, fx), fy);
+    return Lerp4(Lerp4(p0, p1, w.X), Lerp4(p2, p3, w.X), w.Y);
 #endif
 }
 
@@ -268,20 +288,21 @@ inline std::uint32_t Bilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t 
 // transparent neighbour only thins the colour out instead of darkening it.
 template <class Blend>
 inline void BlendBilinear(const Blend& blend, std::uint32_t& d, std::uint32_t p0, std::uint32_t p1,
-                          std::uint32_t p2, std::uint32_t p3, std::uint32_t fx, std::uint32_t fy) {
+                          std::uint32_t p2, std::uint32_t p3, const Weights& w) {
     if (((p0 ^ p1) | (p0 ^ p2) | (p0 ^ p3)) < 0x01000000u) { // one alpha
-        if (p0 >> 24 != 0) blend(d, Bilinear<false>(p0, p1, p2, p3, fx, fy));
+        if (p0 >> 24 != 0) blend(d, Bilinear<false>(p0, p1, p2, p3, w));
         return;
     }
-    if ((fx | fy) == 0) return blend(d, p0); // on a source pixel: the pixel itself, exactly
+    if ((w.X | w.Y) == 0) return blend(d, p0); // on a source pixel: the pixel itself, exactly
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<Blend, Blender<false, false>>) { // the plain draw stays in lanes
         d = lanes::OverPremultiplied(d, lanes::Bilinear(lanes::Premultiply(lanes::Widen(p0, p2)),
-                                                        lanes::Premultiply(lanes::Widen(p1, p3)), fx, fy));
+                                                        lanes::Premultiply(lanes::Widen(p1, p3)), w.AcrossLanes,
+                                                        w.DownLanes));
         return;
     }
 #endif
-    blend.Premultiplied(d, Bilinear<true>(p0, p1, p2, p3, fx, fy));
+    blend.Premultiplied(d, Bilinear<true>(p0, p1, p2, p3, w));
 }
 
 // The columns [first, last) of a source row's part [left, right) that are not fully transparent.
@@ -323,9 +344,18 @@ Extent VisibleExtent(const std::uint32_t* row, int left, int right) {
 template <class Blend>
 void BilinearRow(const Blend& blend, std::uint32_t* d, const std::uint32_t* s0, const std::uint32_t* s1,
                  std::uint32_t fy, const Sample* columns, const Sample* begin, const Sample* end) {
-    for (const Sample* c = begin; c != end; ++c)
-        BlendBilinear(blend, d[c - columns], s0[c->i0], s0[c->i1], s1[c->i0], s1[c->i1],
-                      static_cast<std::uint32_t>(c->f), fy);
+    Weights w;
+    w.Y = fy;
+#if defined(__SSE2__)
+    w.DownLanes = lanes::WeightPair(fy);
+#endif
+    for (const Sample* c = begin; c != end; ++c) {
+        w.X = static_cast<std::uint32_t>(c->f);
+#if defined(__SSE2__)
+        w.AcrossLanes = c->Lanes;
+#endif
+        BlendBilinear(blend, d[c - columns], s0[c->i0], s0[c->i1], s1[c->i0], s1[c->i1], w);
+    }
 }
 
 } // namespace
