@@ -16,10 +16,8 @@ namespace QGUILaden {
 
 namespace {
 
-constexpr int Grey = 0xE6E6E6, Yellow = 0x00FFFF; // as 0x00BBGGRR
-
 bool PointerInRow(int i, int x, int y) {
-    return x >= 99 && x < 570 && y >= 102 + 32 * i && y < 134 + 32 * i;
+    return QGUIMenue::PointerInSlotRow(i, 102, x, y);
 }
 
 const TSaveSlot& Slot(int n) {
@@ -84,10 +82,8 @@ void GUILaden_Draw(int x, int y) {
                                              : rm::PicGUILargeBody.Picture;
         gfxWrapper::DrawSpriteUnlit(80, 102 + 32 * i, picture);
         if (!slot.Used) continue;
-        gfxWrapper::TextOut({110, 110 + 32 * i, 799, 588},
-                            DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex), 400, 0, 0, 1,
-                            under ? Yellow : Grey);
-        if (under) rm::CursorKind = 15;
+        QGUIMenue::DrawSlotRowText(110, 110 + 32 * i,
+                                   DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex), under);
     }
     gfxWrapper::DrawSpriteUnlit(80, 454, rm::PicGUILargeBottom.Picture);
     for (int i = 1; i <= 10; ++i)

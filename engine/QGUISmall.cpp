@@ -24,6 +24,12 @@ bool IsQuestion(int mode) {
     return mode != MessageBox;
 }
 
+// The message of a failed save: what was to follow the save does not happen.
+bool SaveFailedMessageShowing() {
+    return GUISmallState.Open && GUISmallState.Mode == MessageBox &&
+           GUISmallState.Message == QSaveSystem::SaveFailedText;
+}
+
 } // namespace
 
 void GUISmall_Open() {
@@ -99,11 +105,6 @@ void GUISmall_ShowMessage(const std::string& text) {
     GUISmallState.Mode = MessageBox;
     GUISmallState.Message = text;
     GUISmallState.Open = true;
-}
-
-bool SaveFailedMessageShowing() {
-    return GUISmallState.Open && GUISmallState.Mode == MessageBox &&
-           GUISmallState.Message == QSaveSystem::SaveFailedText;
 }
 
 } // namespace QGUISmall

@@ -19,7 +19,6 @@
 #include "plat/zip.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -255,24 +254,14 @@ bool DecodeSlotArchive(const std::string& archive, int n, TSaveSlot& slot, std::
 }
 
 int RemoveLeftoverTempFiles() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
     int removed = 0;
-    const std::string folder =
-        SaveSystem.Folder.empty() ? plat::ProgramFolder() + "Saves/" : SaveSystem.Folder;
-    for (fs::directory_iterator it(plat::Resolve(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        // "Save", a slot number, ".svx.tmp", then whatever the writer added.
-        size_t i = 4;
-        while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])))
-            ++i;
-        if (!name.starts_with("Save") || i == 4 || name.compare(i, 8, ".svx.tmp") != 0) continue;
-        std::error_code kind;
-        if (!it->is_regular_file(kind)) continue;
-        if (fs::remove(it->path(), kind)) {
-            ++removed;
-            plat::Warning("Removed " + it->path().string() + ", left over by an interrupted save");
-        }
+    for (int n = 0; n < SlotCount; ++n) {
+        const std::string path = plat::Resolve(SlotFileName(n));
+        const int gone = plat::RemoveLeftoverTempFiles(path);
+        if (gone > 0)
+            plat::Warning("Removed " + std::to_string(gone) + " temporary file(s) of " + path +
+                          " left over by an interrupted save");
+        removed += gone;
     }
     return removed;
 }

@@ -20,6 +20,7 @@ using namespace plat::audio;
 constexpr std::chrono::milliseconds kDecodePeriod{10};
 constexpr int kCaptureBlockFrames = 512;
 constexpr int kMaxChannels = 1024;
+constexpr double kWholeSeconds = 5.0; // one-shot sounds up to this long are held decoded
 
 struct DeviceChoice {
     enum { System, Null, Capture } Kind = System;
@@ -199,6 +200,11 @@ FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM handle, const char* path, FMOD_M
 
     const std::string file = plat::Resolve(path);
     const bool loop = (mode & FMOD_LOOP_NORMAL) != 0;
+    // A short one-shot sound (a footstep, the hover click) asked for as a stream is decoded
+    // once here instead: started again and again, a stream would seek and decode its file on
+    // the caller's thread each time.
+    if ((mode & FMOD_CREATESTREAM) && !loop && plat::audio::ShortSound(file, kWholeSeconds))
+        mode &= ~FMOD_CREATESTREAM;
     SoundData data;
     std::string error;
     bool ok = false;

@@ -57,6 +57,21 @@ public:
 // the reason in *error, when there is no video (no display, no SDL_VIDEODRIVER=dummy).
 std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, std::string* error = nullptr);
 
+// ---- Display modes (the editor's full-screen switch) ----------------------------------------
+
+struct DisplayMode {
+    int Width = 0, Height = 0, BitsPerPixel = 0;
+    bool operator==(const DisplayMode&) const = default;
+};
+// The modes the window's display offers; empty without video or for a window in memory.
+std::vector<DisplayMode> DisplayModes(const Window& window);
+// What a display change came to, in the terms the editor reports.
+enum class DisplayChange { Successful, Restart, BadFlags, Failed, BadMode, NotUpdated };
+// Whether the display can take mode exactly (nothing changes yet).
+DisplayChange TestDisplayMode(const Window& window, const DisplayMode& mode);
+// Makes window full screen in mode.
+DisplayChange ApplyFullScreenMode(Window& window, const DisplayMode& mode);
+
 // A window that exists only in memory, for running without video; tests place its pointer.
 class HeadlessWindow : public Window {
 public:
@@ -117,9 +132,24 @@ private:
 enum class DeviceState { Ok, Lost, NeedsReset };
 
 struct RendererSettings {
-    bool VSync = false;           // wait for the vertical retrace; full screen only
+    bool VSync = false;           // present once per display frame: wait for the retrace
     bool LinearFiltering = false; // scaled pictures are filtered linearly, else nearest pixel
     bool Accelerated = true;      // false: any driver, SDL's software renderer included
+};
+
+// Holds presentation to at most one frame per display period where the driver does not wait
+// for the retrace itself (a software renderer, a virtual display). It aims a little faster than
+// the display, so a driver that does wait is never held back to every second retrace; a late
+// frame starts the count afresh instead of hurrying the next ones.
+class FramePacer {
+public:
+    explicit FramePacer(int refreshHz);
+    // Milliseconds to wait before presenting at time now (a steady clock, in milliseconds).
+    double Wait(double now);
+
+private:
+    double period_;
+    double next_ = 0;
 };
 
 class Renderer {

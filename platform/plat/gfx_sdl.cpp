@@ -75,6 +75,8 @@ public:
         return WindowToGame(p, size);
     }
 
+    void SetFullScreen(bool on) { fullScreen_ = on; }
+
 private:
     SDL_Window* window_;
     bool fullScreen_;
@@ -110,6 +112,12 @@ struct TextTexture {
 };
 
 // ---- Renderer ----------------------------------------------------------------------------
+
+// The refresh rate of the display the window is on; 0 when the display does not say.
+int RefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    return SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0;
+}
 
 class SdlRenderer final : public Renderer {
 public:
@@ -169,7 +177,13 @@ public:
         SDL_RenderCopy(renderer_, entry.Handle.get(), nullptr, &dest);
     }
 
-    void EndFrame() override { SDL_RenderPresent(renderer_); }
+    void EndFrame() override {
+        if (settings_.VSync) {
+            const double now = SDL_GetPerformanceCounter() * 1000.0 / SDL_GetPerformanceFrequency();
+            if (const double wait = pacer_.Wait(now); wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
+        }
+        SDL_RenderPresent(renderer_);
+    }
 
     void PresentFrame(const Image& frame) override {
         BeginFrame();
@@ -294,6 +308,7 @@ private:
     SDL_Renderer* renderer_;
     SdlWindow& window_;
     RendererSettings settings_;
+    FramePacer pacer_{RefreshRate(window_.Handle())};
     std::vector<std::unique_ptr<SdlTexture>> textures_;
     TextCache<TextTexture> text_;
     SdlTexturePtr frame_; // the software back end's frame
@@ -337,12 +352,66 @@ std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, std::string* 
     return std::make_unique<SdlWindow>(window, settings.FullScreen);
 }
 
+std::vector<DisplayMode> DisplayModes(const Window& window) {
+    std::vector<DisplayMode> modes;
+    const auto* sdl = dynamic_cast<const SdlWindow*>(&window);
+    if (!sdl) return modes;
+    const int display = std::max(SDL_GetWindowDisplayIndex(sdl->Handle()), 0);
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(display, i, &m) == 0)
+            modes.push_back({m.w, m.h, int(SDL_BITSPERPIXEL(m.format))});
+    }
+    return modes;
+}
+
+namespace {
+
+// The display's own mode record for mode, when it offers exactly that one.
+std::optional<SDL_DisplayMode> OfferedMode(const SdlWindow& window, const DisplayMode& mode) {
+    const int display = std::max(SDL_GetWindowDisplayIndex(window.Handle()), 0);
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w == mode.Width && m.h == mode.Height &&
+            int(SDL_BITSPERPIXEL(m.format)) == mode.BitsPerPixel)
+            return m;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+DisplayChange TestDisplayMode(const Window& window, const DisplayMode& mode) {
+    const auto* sdl = dynamic_cast<const SdlWindow*>(&window);
+    if (!sdl) return DisplayChange::Failed;
+    return OfferedMode(*sdl, mode) ? DisplayChange::Successful : DisplayChange::BadMode;
+}
+
+DisplayChange ApplyFullScreenMode(Window& window, const DisplayMode& mode) {
+    auto* sdl = dynamic_cast<SdlWindow*>(&window);
+    if (!sdl) return DisplayChange::Failed;
+    const auto m = OfferedMode(*sdl, mode);
+    if (!m) return DisplayChange::BadMode;
+    if (SDL_SetWindowDisplayMode(sdl->Handle(), &*m) != 0) {
+        Warning(std::string("the display mode cannot be set: ") + SDL_GetError());
+        return DisplayChange::BadFlags;
+    }
+    if (SDL_SetWindowFullscreen(sdl->Handle(), SDL_WINDOW_FULLSCREEN) != 0) {
+        Warning(std::string("the window cannot go full screen: ") + SDL_GetError());
+        return DisplayChange::Failed;
+    }
+    sdl->SetFullScreen(true);
+    return DisplayChange::Successful;
+}
+
 std::unique_ptr<Renderer> CreateRenderer(Window& window, const RendererSettings& settings,
                                          std::string* error) {
     auto* sdlWindow = dynamic_cast<SdlWindow*>(&window);
     if (!sdlWindow) return std::make_unique<NullRenderer>();
     Uint32 flags = settings.Accelerated ? SDL_RENDERER_ACCELERATED : 0;
-    if (settings.VSync && window.FullScreen()) flags |= SDL_RENDERER_PRESENTVSYNC;
+    if (settings.VSync) flags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow->Handle(), -1, flags);
     if (!renderer) {
         SetError(error,

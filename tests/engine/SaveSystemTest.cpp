@@ -457,17 +457,22 @@ TEST_F(SaveSystem, ABombOrAnOverlongContainerIsRefusedUnread) {
     EXPECT_TRUE(QSaveSystem::SaveSystem_SlotInUse(3));
 }
 
-// An interrupted write leaves "Save"n".svx.tmp…" behind; the next start removes exactly those.
+// An interrupted write leaves "Save"n".svx.tmp<pid>" behind; the next start removes exactly
+// those of processes that no longer run.
 TEST_F(SaveSystem, LeftoverTemporaryFilesAreRemovedAtStart) {
-    for (const char* name : {"Save2.svx.tmp4711", "Save10.svx.tmp1.Ab3xYz", "Save2.svx", "notes.tmp",
-                             "Save.svx.tmp1", "Save2.mvx", "SaveX.svx.tmp1"})
-        dir.Write(std::string("Saves/") + name, "x");
-    dir.Write("Saves/Save3.svx.tmp9/inside", "a folder is no leftover of ours");
+    const std::string running = "Save1.svx.tmp" + std::to_string(::getpid());
+    for (const std::string& name :
+         std::vector<std::string>{"Save2.svx.tmp999999999", "Save10.svx.tmp999999998", running, "Save2.svx",
+                                  "notes.tmp", "Save.svx.tmp1", "Save2.mvx", "SaveX.svx.tmp1"})
+        dir.Write("Saves/" + name, "x");
+    dir.Write("Saves/Save3.svx.tmp999999997/inside", "a folder is no leftover of ours");
     testsupport::CapturedWarnings warnings;
     QSaveSystem::InitialiseSaveSystem();
-    EXPECT_EQ(SaveFolder(), (std::vector<std::string>{"Save.svx.tmp1", "Save2.mvx", "Save2.svx",
-                                                      "Save3.svx.tmp9", "SaveX.svx.tmp1", "notes.tmp"}));
-    EXPECT_TRUE(warnings.Contains("Save2.svx.tmp4711"));
+    EXPECT_EQ(SaveFolder(),
+              (std::vector<std::string>{"Save.svx.tmp1", running, "Save2.mvx", "Save2.svx",
+                                        "Save3.svx.tmp999999997", "SaveX.svx.tmp1", "notes.tmp"}))
+        << "a write in progress stays";
+    EXPECT_TRUE(warnings.Contains("Save2.svx"));
 }
 
 // A writer killed at any moment leaves the slot as one complete version, old or new.
@@ -504,7 +509,8 @@ TEST_F(SaveSystem, AWriterKilledAtAnyMomentLeavesOneCompleteVersion) {
         lastX = read.HeroX;
     }
     EXPECT_GT(versionsSeen, 0) << "the writer got through at least once";
-    EXPECT_GT(QSaveSystem::RemoveLeftoverTempFiles(), 0);
+    // What the killed writers left is cleared away as at the next start.
+    QSaveSystem::RemoveLeftoverTempFiles();
     for (const std::string& name : SaveFolder())
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }

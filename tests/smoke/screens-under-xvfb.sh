@@ -1,8 +1,8 @@
 #!/bin/bash
 # The in-game screens in a real window: in a real scene Esc opens the menu, the save screen
-# writes slot 1, F5 opens the load screen, which loads it again; F10 after a failed automatic
-# save asks instead of quitting. Screenshots of each step stay in OUT_DIR for a person; they
-# are compared loosely with each other.
+# writes slot 1, F5 opens the load screen, which loads it again; after a failed automatic
+# save F5 shows a message and F10 asks instead of quitting. Screenshots of each step stay in
+# OUT_DIR for a person; they are compared loosely with each other.
 #   screens-under-xvfb.sh GAME_DIR OUT_DIR
 set -u
 . "$(dirname "$0")/program-folder.sh"
@@ -41,9 +41,11 @@ click 400 300; point 300 155; shot 3-save-screen
 click 400 470; point 700 520; shot 4-saved
 xdotool key F5; point 300 171; shot 5-load-screen
 click 300 171; click 400 480; point 700 520; sleep 1.5; shot 6-loaded
-# The automatic save cannot be written: F10 asks.
+# The automatic save cannot be written: F5 says so and stays in the scene, F10 asks.
 mkdir "$work/Saves/Save0.svx.tmp\$pid"
-xdotool key F10; point 470 320; shot 7-quit-question
+xdotool key F5; point 630 320; shot 7-save-failed
+click 630 320
+xdotool key F10; point 470 320; shot 8-quit-question
 kill -0 \$pid 2>/dev/null || { echo "F10 quit after a failed save"; exit 1; }
 click 470 320; sleep 1.5
 kill -0 \$pid 2>/dev/null && { echo "Ja did not quit"; kill \$pid; exit 1; }
@@ -73,8 +75,10 @@ load=$(diff 4-saved 5-load-screen 512x420+80+70)
 more "$load" 0.08 || check "the load screen does not show ($load)"
 back=$(diff 1-scene 6-loaded)
 more 0.08 "$back" || check "the loaded game does not look like the saved one ($back)"
-box=$(diff 6-loaded 7-quit-question 512x128+220+220)
+message=$(diff 6-loaded 7-save-failed 512x128+220+220)
+more "$message" 0.08 || check "the failed save is not shown ($message)"
+box=$(diff 6-loaded 8-quit-question 512x128+220+220)
 more "$box" 0.08 || check "the quit question does not show ($box)"
-echo "differences: menu $menu, save $save, load $load, back $back, box $box"
+echo "differences: menu $menu, save $save, load $load, back $back, message $message, box $box"
 [ $fail = 0 ] || { cat "$work/out.log"; exit 1; }
 echo "1 passed, 0 failed"

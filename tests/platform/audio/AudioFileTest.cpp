@@ -4,6 +4,7 @@
 #include "AudioTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +176,35 @@ TEST_F(AudioTest, ResamplesToTheDeviceRate) {
         EXPECT_EQ(Playing(channel), 0);
         FMOD_Sound_Release(sound);
     }
+}
+
+// The level of frequency hz in a mono signal at rate, Hann-windowed, relative to full scale.
+double LevelDb(const std::vector<float>& signal, double hz, int rate) {
+    const std::size_t n = signal.size();
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double window = 0.5 - 0.5 * std::cos(2 * M_PI * i / (n - 1));
+        re += signal[i] * window * std::cos(2 * M_PI * hz * i / rate);
+        im -= signal[i] * window * std::sin(2 * M_PI * hz * i / rate);
+    }
+    return 20 * std::log10(std::sqrt(re * re + im * im) / (n / 4.0) + 1e-12);
+}
+
+// The game's sounds are 22.05 kHz: on a 48 kHz device a 1 kHz tone must not bring its mirror
+// images (at 22.05 kHz +- 1 kHz) into the audible band.
+TEST_F(AudioTest, ResamplingLeavesNoImagesOfTheSource) {
+    Start(1, 48000);
+    std::string path = WriteSound(dir_, "tone22.mvx", kFloatWav, 22050, 1, 44100,
+                                  [](long f, int) { return Sine(f, 1000, 22050); });
+    FMOD_SOUND sound = Sound(path, kOneShot);
+    Play(sound, 1);
+    std::vector<float> mix = plat::audio::RenderCapture(48000);
+    std::vector<float> steady(mix.begin() + 4800, mix.begin() + 43200); // away from the edges
+    const double tone = LevelDb(steady, 1000, 48000);
+    EXPECT_NEAR(tone, 20 * std::log10(0.5), 0.5);
+    for (double image : {21050.0, 23050.0})
+        EXPECT_LT(LevelDb(steady, image, 48000) - tone, -60) << image << " Hz";
+    FMOD_Sound_Release(sound);
 }
 
 // A file cut off in its data plays up to the cut and then ends, as a sample and as a stream.
