@@ -177,4 +177,23 @@ TEST_F(Procedures, HotelDoors) {
     EXPECT_EQ(std::vector<std::string>(released + 1, q.end()), std::vector<std::string>{Say("SCHRANK.02")});
 }
 
+TEST(ShippedNewGameSlot, HoldsTheStartOfTheStory) {
+    const std::string path = std::string(ZORVANDEL_BINARY_DIR) + "/game/Saves/Save10.svx";
+    TSaveSlot slot;
+    std::string error;
+    ASSERT_TRUE(QSaveSystem::ReadSlotArchive(path, 10, slot, &error)) << error;
+    const TSaveSlot start = StoryStartState();
+    EXPECT_EQ(QSaveSystem::EncodeRecord(slot), QSaveSystem::EncodeRecord(start));
+    EXPECT_TRUE(slot.ScriptLog.empty());
+    EXPECT_TRUE(slot.DialogFlags.empty());
+    EXPECT_EQ(start.HeroX, 409);
+    EXPECT_EQ(start.HeroDirection, 7);
+    for (int i = 0; i < 51; ++i) {
+        const TSavedItem& item = start.SavedItems[static_cast<size_t>(i)];
+        EXPECT_EQ(item.ItemNumber, i + 1);
+        EXPECT_EQ(item.InInventory, i <= 1) << i;
+        EXPECT_EQ(item.BarSlot, i <= 1 ? i : -99) << i;
+    }
+}
+
 } // namespace

@@ -296,15 +296,4 @@ TEST_F(SaveSystem, WithoutTheSaveFolderASaveIsReportedAndNothingIsCreated) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Saves"));
 }
 
-TEST(ShippedNewGameSlot, HoldsTheStateOfAFreshGame) {
-    const std::string path = std::string(ZORVANDEL_BINARY_DIR) + "/game/Saves/Save10.svx";
-    TSaveSlot slot;
-    std::string error;
-    ASSERT_TRUE(QSaveSystem::ReadSlotArchive(path, 10, slot, &error)) << error;
-    const TSaveSlot fresh = QSaveSystem::NewGameState();
-    EXPECT_EQ(QSaveSystem::EncodeRecord(slot), QSaveSystem::EncodeRecord(fresh));
-    EXPECT_TRUE(slot.ScriptLog.empty());
-    EXPECT_TRUE(slot.DialogFlags.empty());
-}
-
 } // namespace
