@@ -1,7 +1,7 @@
 // The scenes the generator draws for the game's real scenes, checked against the project
 // file: raster files of the loader's exact sizes, click areas on the drawn hot spots, and a
 // walk area that holds every point the hot-spot scripts send the hero to, all connected.
-#include "tools/assetgen/Generator.h"
+#include "support/GamePlan.h"
 
 #include "support/ScriptTargets.h"
 
@@ -20,45 +20,7 @@ const std::string Qpr = std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorva
 // The story scenes that have their pictures; the title has no floor.
 const std::vector<int> StoryScenes = {1, 2, 4, 5, 8, 9};
 
-class SceneAssetTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        std::vector<std::string> errors;
-        recipes_ = new assetgen::Recipes(
-            assetgen::LoadRecipes(std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/recipes", errors));
-        fonts_ = new assetgen::FontSet(*recipes_, ZORVANDEL_GAME_FONT_DIR);
-        plan_ = new std::vector<assetgen::PlannedPicture>(assetgen::Plan(*recipes_, Qpr, *fonts_, errors));
-        ASSERT_TRUE(errors.empty()) << errors[0];
-    }
-    static void TearDownTestSuite() {
-        delete plan_;
-        delete fonts_;
-        delete recipes_;
-    }
-
-    static const assetgen::PlannedPicture* Find(const std::string& path) {
-        for (const auto& p : *plan_)
-            if (p.Path == path) return &p;
-        return nullptr;
-    }
-    static std::string Raster(int scene, const std::string& name) {
-        const assetgen::PlannedPicture* p = Find("scenes/scene" + std::to_string(scene) + "/" + name);
-        return p && p->Bytes ? *p->Bytes : std::string();
-    }
-    static const assetgen::DisplayList* Whole(int scene) {
-        for (const auto& p : *plan_)
-            if (!p.Written && p.Path.rfind("scenes/scene" + std::to_string(scene) + "/", 0) == 0)
-                return &p.List;
-        return nullptr;
-    }
-
-    static assetgen::Recipes* recipes_;
-    static assetgen::FontSet* fonts_;
-    static std::vector<assetgen::PlannedPicture>* plan_;
-};
-assetgen::Recipes* SceneAssetTest::recipes_ = nullptr;
-assetgen::FontSet* SceneAssetTest::fonts_ = nullptr;
-std::vector<assetgen::PlannedPicture>* SceneAssetTest::plan_ = nullptr;
+class SceneAssetTest : public testsupport::GamePlanTest {};
 
 int Cell(const std::string& raster, int columns, int x, int y) {
     return static_cast<unsigned char>(raster[static_cast<std::size_t>(y) * columns + x]);
@@ -125,7 +87,10 @@ TEST_F(SceneAssetTest, ClickIdsLieOnTheDrawnHotSpots) {
 // the rest of a script to the scene it loads) lie on walkable floor at a sensible depth, and
 // one walk area joins them all.
 TEST_F(SceneAssetTest, TheHeroReachesEveryPointTheScriptsSendHimTo) {
-    std::map<int, std::vector<testsupport::ScriptPoint>> points = testsupport::ScriptWalkTargets(Qpr, StoryScenes);
+    // The map's places send him into the scenes they open as well.
+    std::vector<int> scanned = StoryScenes;
+    scanned.push_back(10);
+    std::map<int, std::vector<testsupport::ScriptPoint>> points = testsupport::ScriptWalkTargets(Qpr, scanned);
     // The places where the game code's own sequences put or walk him.
     const std::pair<int, testsupport::ScriptPoint> code[] = {
         {1, {409, 549, "the intro's arrival"}},    {1, {409, 520, "the intro's first stop"}},
