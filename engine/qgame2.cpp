@@ -203,6 +203,7 @@ void TQGame2Form::DrawScene() {
     if (!rm::SceneLoading) {
         // The help overlay and the in-game screens come in here, around the dialog options.
         QDialog::DrawDialogOptions(mouse.X, mouse.Y);
+        DrawGUI(mouse.X, mouse.Y);
         int colour = 0xFFFFFF;
         if (rm::Speaking.Active) {
             rm::MouseOverText = rm::Speaking.Text;
