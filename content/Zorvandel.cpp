@@ -1,12 +1,11 @@
-// The game program: the engine with the game's own project table and asset names.
-#include "content/QPR.h"
+// The game program: the engine with the game's own content and asset names.
+#include "content/QContent.h"
 #include "engine/CryptedFilenameTable.h"
 #include "engine/QCryptedFilenames.h"
-#include "engine/global.h"
 #include "engine/main.h"
 
 int main(int argc, char** argv) {
-    global::UseProjectTable(&BuiltInProjectTable());
+    InstallGameContent();
     QCryptedFilenames::UseCryptedFilenameTable(CryptedFilenameTable, CryptedFilenameTableCount);
     return RunZorvandel(argc, argv);
 }

@@ -253,6 +253,17 @@ TEST(AssetGeneratorTest, BadInputStopsTheRunWithItsPlace) {
     ASSERT_FALSE(missing.Ok);
     EXPECT_NE(missing.Errors[0].find("a.rcp:15: the project file has no [ANIM9999]"), std::string::npos)
         << missing.Errors[0];
+
+    // A script that walks the hero off the drawn floor (a point off the screen parks him).
+    dir.Write("recipes/a.rcp", "scene 1\n  rect 0 400 800 50 fill=#404040 walk=1 click=1\nend\n");
+    o.QprPath = dir.Write("p.qpr", "[SCENE1]\nBACKGROUND_FILENAME=scene_x01.jpg\nWSC_FILENAME=scene.wsc\n"
+                                   "DSC_FILENAME=scene.dsc\nCSC_FILENAME=scene.csc\nLSC_FILENAME=scene.lsc\n"
+                                   "QHOTSPOTCOUNT=2\nQHOTSPOT1=1\nQHOTSPOT2=2\n[HOTSPOT2]\nCLICK=ACTION\n"
+                                   "ACTIONCOUNT=3\nACTION1=WALKTO_100_420\nACTION2=WALKTO_100_500\n"
+                                   "ACTION3=POSITION_400_-1000\n");
+    const assetgen::GeneratorReport offFloor = assetgen::Generate(o);
+    ASSERT_FALSE(offFloor.Ok);
+    EXPECT_EQ(Joined(offFloor.Errors), o.QprPath + ":14: [HOTSPOT2] ACTION2: 100,500 is not on the floor of scene 1\n");
 }
 
 TEST(AssetGeneratorTest, FrameNamesFollowTheLoadersRule) {

@@ -117,6 +117,55 @@ TEST(QprCompiler, RefusesBrokenProjectsNamingThePlace) {
     }
 }
 
+// A script may only wait for an object that ends: a one-shot, or a one-way path ending on the
+// awaited point; after a LOADSCENE line the objects are those of the loaded scene.
+TEST(QprCompiler, ScriptsWaitOnlyForWhatEnds) {
+    auto project = [](const std::string& object1, const std::string& script, const std::string& object2 = "") {
+        return "[GENERAL]\nSCENECOUNT=2\nANIMCOUNT=1\nHOTSPOTCOUNT=2\n"
+               "[SCENE1]\nQOBJECTCOUNT=1\nQOBJECT1_ANIMATIONNR=1\n" +
+               object1 + "QHOTSPOTCOUNT=2\nQHOTSPOT1=1\nQHOTSPOT2=2\n[SCENE2]\nNAME=x\n" + object2 +
+               "[ANIM1]\nNAME=a\n[HOTSPOT1]\nTEXT=\n[HOTSPOT2]\nCLICK=ACTION\n" + script;
+    };
+    const std::string path = "QOBJECT1_STYLE=WAYPOINTLIST_NOLOOP\nQOBJECT1_ONEWAY=TRUE\nQOBJECT1_SPEED=2400\n"
+                             "QOBJECT1WAYPOINTCOUNT=2\nQOBJECT1_WP1X=0\nQOBJECT1_WP1Y=0\n"
+                             "QOBJECT1_WP2X=10\nQOBJECT1_WP2Y=20\n";
+    const struct {
+        const char* What;
+        std::string Text;
+        std::string Expected; // "" for no error
+    } cases[] = {
+        {"one-shot", project("QOBJECT1_STYLE=SINGLE\nQOBJECT1_FPS=10000\n", "ACTIONCOUNT=1\nACTION1=OBJECTWAIT_1\n"),
+         ""},
+        {"hiding one-shot", project("QOBJECT1_STYLE=SINGLEHIDE\nQOBJECT1_FPS=1\n",
+                                    "ACTIONCOUNT=1\nACTION1=OBJECTWAIT_1\n"),
+         ""},
+        {"loop", project("QOBJECT1_STYLE=STATIC\nQOBJECT1_FPS=8000\n", "ACTIONCOUNT=1\nACTION1=OBJECTWAIT_1\n"),
+         "[HOTSPOT2] ACTION1: object 1 of scene 1 never ends"},
+        {"standing still", project("QOBJECT1_STYLE=SINGLE\nQOBJECT1_FPS=0\n", "ACTIONCOUNT=1\nACTION1=OBJECTWAIT_1\n"),
+         "object 1 of scene 1 never ends"},
+        {"no such object", project("", "ACTIONCOUNT=1\nACTION1=OBJECTWAIT_2\n"),
+         "[HOTSPOT2] ACTION1: object 2 of scene 1 does not exist"},
+        {"after a scene change", project("QOBJECT1_STYLE=SINGLE\nQOBJECT1_FPS=10000\n",
+                                         "ACTIONCOUNT=2\nACTION1=LOADSCENE_2\nACTION2=OBJECTWAIT_1\n"),
+         "[HOTSPOT2] ACTION2: object 1 of scene 2 does not exist"},
+        {"one-way path", project(path, "ACTIONCOUNT=1\nACTION1=OBJECTMOVEWAIT_1_10_20\n"), ""},
+        {"elsewhere", project(path, "ACTIONCOUNT=1\nACTION1=OBJECTMOVEWAIT_1_10_21\n"),
+         "object 1 of scene 1's last way point is not 10,21"},
+        {"looping path", project("QOBJECT1_STYLE=WAYPOINTLIST\nQOBJECT1_SPEED=2400\n",
+                                 "ACTIONCOUNT=1\nACTION1=OBJECTMOVEWAIT_1_10_20\n"),
+         "object 1 of scene 1 never arrives"},
+        {"a talk line", project("QOBJECT1_STYLE=STATIC\n", "ACTION_REDENCOUNT=1\nACTION_REDEN1=OBJECTWAIT_1\n"),
+         "[HOTSPOT2] ACTION_REDEN1: object 1 of scene 1 never ends"},
+    };
+    for (const auto& c : cases) {
+        const std::string errors = Joined(qpr::CompileQpr(c.Text, "t.qpr", QprMode::Fixture).Errors);
+        if (c.Expected.empty())
+            EXPECT_EQ(errors, "") << c.What;
+        else
+            EXPECT_NE(errors.find(c.Expected), std::string::npos) << c.What << ": " << errors;
+    }
+}
+
 TEST(QprCompiler, CollectsEveryErrorAndChecksOnlyWhatIsRead) {
     // Two faults: both reported, in file order.
     qpr::QprResult bad =

@@ -1,7 +1,9 @@
 // The scenes the generator draws for the game's real scenes, checked against the project
 // file: raster files of the loader's exact sizes, click areas on the drawn hot spots, and a
 // walk area that holds every point the hot-spot scripts send the hero to, all connected.
-#include "tools/assetgen/Generator.h"
+#include "support/GamePlan.h"
+
+#include "support/ScriptTargets.h"
 
 #include "plat/ini.h"
 #include "plat/number.h"
@@ -15,46 +17,10 @@
 namespace {
 
 const std::string Qpr = std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr";
+// The story scenes that have their pictures; the title has no floor.
+const std::vector<int> StoryScenes = {1, 2, 4, 5, 8, 9};
 
-class SceneAssetTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        std::vector<std::string> errors;
-        recipes_ = new assetgen::Recipes(
-            assetgen::LoadRecipes(std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/recipes", errors));
-        fonts_ = new assetgen::FontSet(*recipes_, ZORVANDEL_GAME_FONT_DIR);
-        plan_ = new std::vector<assetgen::PlannedPicture>(assetgen::Plan(*recipes_, Qpr, *fonts_, errors));
-        ASSERT_TRUE(errors.empty()) << errors[0];
-    }
-    static void TearDownTestSuite() {
-        delete plan_;
-        delete fonts_;
-        delete recipes_;
-    }
-
-    static const assetgen::PlannedPicture* Find(const std::string& path) {
-        for (const auto& p : *plan_)
-            if (p.Path == path) return &p;
-        return nullptr;
-    }
-    static std::string Raster(int scene, const std::string& name) {
-        const assetgen::PlannedPicture* p = Find("scenes/scene" + std::to_string(scene) + "/" + name);
-        return p && p->Bytes ? *p->Bytes : std::string();
-    }
-    static const assetgen::DisplayList* Whole(int scene) {
-        for (const auto& p : *plan_)
-            if (!p.Written && p.Path.rfind("scenes/scene" + std::to_string(scene) + "/", 0) == 0)
-                return &p.List;
-        return nullptr;
-    }
-
-    static assetgen::Recipes* recipes_;
-    static assetgen::FontSet* fonts_;
-    static std::vector<assetgen::PlannedPicture>* plan_;
-};
-assetgen::Recipes* SceneAssetTest::recipes_ = nullptr;
-assetgen::FontSet* SceneAssetTest::fonts_ = nullptr;
-std::vector<assetgen::PlannedPicture>* SceneAssetTest::plan_ = nullptr;
+class SceneAssetTest : public testsupport::GamePlanTest {};
 
 int Cell(const std::string& raster, int columns, int x, int y) {
     return static_cast<unsigned char>(raster[static_cast<std::size_t>(y) * columns + x]);
@@ -64,7 +30,9 @@ int Walk(const std::string& wsc, int x, int y) {
 }
 
 TEST_F(SceneAssetTest, EachSceneHasItsRastersAndHalvesAtTheLoadersSizes) {
-    for (int scene : {43, 1, 2}) {
+    std::vector<int> scenes = StoryScenes;
+    scenes.push_back(43);
+    for (int scene : scenes) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         EXPECT_EQ(Raster(scene, "scene.wsc").size(), 38400u);
         EXPECT_EQ(Raster(scene, "scene.dsc").size(), 480000u);
@@ -85,7 +53,9 @@ TEST_F(SceneAssetTest, EachSceneHasItsRastersAndHalvesAtTheLoadersSizes) {
 // help icon.
 TEST_F(SceneAssetTest, ClickIdsLieOnTheDrawnHotSpots) {
     plat::IniFile qpr(Qpr);
-    for (int scene : {43, 1, 2}) {
+    std::vector<int> scenes = StoryScenes;
+    scenes.push_back(43);
+    for (int scene : scenes) {
         const std::string section = "SCENE" + std::to_string(scene);
         const std::string csc = Raster(scene, "scene.csc");
         const assetgen::DisplayList* whole = Whole(scene);
@@ -117,27 +87,21 @@ TEST_F(SceneAssetTest, ClickIdsLieOnTheDrawnHotSpots) {
 // the rest of a script to the scene it loads) lie on walkable floor at a sensible depth, and
 // one walk area joins them all.
 TEST_F(SceneAssetTest, TheHeroReachesEveryPointTheScriptsSendHimTo) {
-    plat::IniFile qpr(Qpr);
-    std::map<int, std::vector<std::pair<int, int>>> points;
-    for (int scene : {1, 2}) {
-        const std::string section = "SCENE" + std::to_string(scene);
-        const int count = plat::IntOr(qpr.ReadString(section, "QHOTSPOTCOUNT", ""), 0);
-        for (int id = 1; id <= count; ++id) {
-            const std::string hs = "HOTSPOT" + qpr.ReadString(section, "QHOTSPOT" + std::to_string(id), "");
-            for (const std::string list : {"ACTION", "ACTION_UNTERSUCHEN", "ACTION_REDEN"}) {
-                int current = scene;
-                const int n = plat::IntOr(qpr.ReadString(hs, list + "COUNT", ""), 0);
-                for (int a = 1; a <= n; ++a) {
-                    const std::vector<std::string> f =
-                        plat::Split(qpr.ReadString(hs, list + std::to_string(a), ""), '_');
-                    if (f.size() == 2 && f[0] == "LOADSCENE") current = plat::IntOr(f[1], current);
-                    if (f.size() == 3 && (f[0] == "WALKTO" || f[0] == "POSITION"))
-                        points[current].push_back({plat::IntOr(f[1], -1), plat::IntOr(f[2], -1)});
-                }
-            }
-        }
-    }
-    for (int scene : {1, 2}) {
+    // The map's places send him into the scenes they open as well.
+    std::vector<int> scanned = StoryScenes;
+    scanned.push_back(10);
+    std::map<int, std::vector<testsupport::ScriptPoint>> points = testsupport::ScriptWalkTargets(Qpr, scanned);
+    // The places where the game code's own sequences put or walk him.
+    const std::pair<int, testsupport::ScriptPoint> code[] = {
+        {1, {409, 549, "the intro's arrival"}},    {1, {409, 520, "the intro's first stop"}},
+        {2, {366, 385, "the reception computer"}}, {8, {277, 402, "the card lock"}},
+        {9, {150, 311, "the room door"}},          {9, {150, 372, "in the room"}},
+        {9, {385, 352, "the mirror cupboard"}},    {9, {450, 350, "the safe"}},
+        {4, {595, 383, "the chess table"}},
+    };
+    for (const auto& [scene, point] : code)
+        points[scene].push_back(point);
+    for (int scene : StoryScenes) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         const std::string wsc = Raster(scene, "scene.wsc"), dsc = Raster(scene, "scene.dsc");
         ASSERT_EQ(wsc.size(), 38400u);
@@ -145,7 +109,7 @@ TEST_F(SceneAssetTest, TheHeroReachesEveryPointTheScriptsSendHimTo) {
         // Flood fill over the walkable cells from the first point.
         std::vector<char> reached(wsc.size(), 0);
         std::vector<std::pair<int, int>> todo = {
-            {points[scene][0].first / 5, static_cast<int>(points[scene][0].second / 2.5)}};
+            {points[scene][0].X / 5, static_cast<int>(points[scene][0].Y / 2.5)}};
         while (!todo.empty()) {
             const auto [x, y] = todo.back();
             todo.pop_back();
@@ -154,12 +118,13 @@ TEST_F(SceneAssetTest, TheHeroReachesEveryPointTheScriptsSendHimTo) {
             reached[y * 160 + x] = 1;
             todo.insert(todo.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
         }
-        for (const auto& [x, y] : points[scene]) {
-            EXPECT_EQ(Walk(wsc, x, y), 1) << x << "," << y;
-            EXPECT_TRUE(reached[static_cast<int>(y / 2.5) * 160 + x / 5]) << x << "," << y << " is cut off";
+        for (const auto& [x, y, where] : points[scene]) {
+            SCOPED_TRACE(where + " " + std::to_string(x) + "," + std::to_string(y));
+            EXPECT_EQ(Walk(wsc, x, y), 1);
+            EXPECT_TRUE(reached[static_cast<int>(y / 2.5) * 160 + x / 5]) << "cut off";
             const int depth = Cell(dsc, 800, x, y);
-            EXPECT_GE(depth, 40) << x << "," << y;
-            EXPECT_LE(depth, 120) << x << "," << y;
+            EXPECT_GE(depth, 40);
+            EXPECT_LE(depth, 120);
         }
     }
 }

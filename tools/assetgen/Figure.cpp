@@ -55,12 +55,29 @@ const std::map<std::string, double>* FigurePartDefaults(const std::string& part)
     return it == parts.end() ? nullptr : &it->second;
 }
 
+namespace {
+const std::map<std::string, FigureSet>& SetNames() {
+    static const std::map<std::string, FigureSet> names = {
+        {"walk", FigureSet::Walk},         {"stand", FigureSet::Stand},
+        {"talkhead", FigureSet::TalkHead}, {"talkbody", FigureSet::TalkBody},
+        {"device", FigureSet::Device},     {"crouch", FigureSet::Crouch},
+        {"rise", FigureSet::Rise},         {"reach", FigureSet::Reach},
+        {"reachback", FigureSet::ReachBack}, {"typestart", FigureSet::TypeStart},
+        {"type", FigureSet::Type},         {"typeend", FigureSet::TypeEnd},
+        {"lock", FigureSet::Lock},         {"stepback", FigureSet::StepBack},
+        {"door", FigureSet::Door},         {"slide", FigureSet::Slide},
+        {"dial", FigureSet::Dial}};
+    return names;
+}
+} // namespace
+
+bool FigureSetKnown(const std::string& name) {
+    return SetNames().count(name) > 0;
+}
+
 FigureSet FigureSetByName(const std::string& name) {
-    if (name == "stand") return FigureSet::Stand;
-    if (name == "talkhead") return FigureSet::TalkHead;
-    if (name == "talkbody") return FigureSet::TalkBody;
-    if (name == "device") return FigureSet::Device;
-    return FigureSet::Walk;
+    auto it = SetNames().find(name);
+    return it == SetNames().end() ? FigureSet::Walk : it->second;
 }
 
 namespace {
@@ -216,6 +233,87 @@ Pose DevicePose(int frame) {
     pose.Arms[0] = {30 + lift, 72, -2};
     pose.Arms[1] = {30 - lift, 72, -2};
     return pose;
+}
+
+// The stand-ins: poses of their own, blended from one to another over a one-shot.
+Pose Blend(const Pose& a, const Pose& b, double k) {
+    auto mix = [k](double x, double y) { return x + (y - x) * k; };
+    Pose p = a;
+    for (int s = 0; s < 2; ++s) {
+        p.Legs[s] = {mix(a.Legs[s].Thigh, b.Legs[s].Thigh), mix(a.Legs[s].Knee, b.Legs[s].Knee),
+                     mix(a.Legs[s].Foot, b.Legs[s].Foot), mix(a.Legs[s].Lateral, b.Legs[s].Lateral)};
+        p.Arms[s] = {mix(a.Arms[s].Pitch, b.Arms[s].Pitch), mix(a.Arms[s].Elbow, b.Arms[s].Elbow),
+                     mix(a.Arms[s].Spread, b.Arms[s].Spread)};
+    }
+    p.Twist = mix(a.Twist, b.Twist);
+    return p;
+}
+
+// Down on his heels, both hands forward at knee height.
+Pose CrouchPose() {
+    Pose pose = StandPose();
+    pose.Legs[0] = {78, 128, 10, 3};
+    pose.Legs[1] = {64, 136, 14, 3};
+    pose.Arms[0] = {40, 50, 6};
+    pose.Arms[1] = {40, 50, 6};
+    return pose;
+}
+
+// The near arm held out in front at chest height.
+Pose ReachPose(bool leftIsNear, double pitch = 72, double elbow = 14, double spread = 8) {
+    Pose pose = StandPose();
+    pose.Arms[leftIsNear ? 0 : 1] = {pitch, elbow, spread};
+    return pose;
+}
+
+Pose TypePose(double bob) {
+    Pose pose = StandPose();
+    pose.Arms[0] = {52 + 6 * bob, 66, 2};
+    pose.Arms[1] = {52 - 6 * bob, 66, 2};
+    return pose;
+}
+
+Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
+    // k runs from 0 to 1 over a one-shot; phase goes once round over a loop.
+    const double k = count > 1 ? static_cast<double>(frame) / (count - 1) : 1;
+    const double phase = 2 * Pi * frame / std::max(1, count);
+    switch (set) {
+    case FigureSet::Crouch:
+        return Blend(StandPose(), CrouchPose(), k);
+    case FigureSet::Rise:
+        return Blend(CrouchPose(), StandPose(), k);
+    case FigureSet::Reach:
+        return Blend(StandPose(), ReachPose(leftIsNear), k);
+    case FigureSet::ReachBack:
+        return Blend(ReachPose(leftIsNear), StandPose(), k);
+    case FigureSet::TypeStart:
+        return Blend(StandPose(), TypePose(0), k);
+    case FigureSet::Type:
+        return TypePose(std::sin(phase));
+    case FigureSet::TypeEnd:
+        return Blend(TypePose(0), StandPose(), k);
+    case FigureSet::Lock:
+        return ReachPose(leftIsNear, 66 + 4 * std::sin(phase), 40, 12 + 3 * std::cos(phase));
+    case FigureSet::StepBack: {
+        Pose pose = Blend(ReachPose(leftIsNear, 66, 40, 12), StandPose(), k);
+        // One foot steps back half way through.
+        pose.Legs[leftIsNear ? 1 : 0].Thigh = -14 * std::sin(Pi * k);
+        pose.Legs[leftIsNear ? 1 : 0].Knee = 3 + 20 * std::sin(Pi * k);
+        return pose;
+    }
+    case FigureSet::Door:
+        // The arm pulls the door to: out to the side, then across in front of him.
+        return Blend(ReachPose(leftIsNear, 60, 20, 46), ReachPose(leftIsNear, 64, 30, -6), k);
+    case FigureSet::Slide:
+        return ReachPose(leftIsNear, 70, 18, 24 + 16 * std::sin(phase));
+    case FigureSet::Dial: {
+        Pose pose = CrouchPose();
+        pose.Arms[leftIsNear ? 0 : 1] = {62, 46, 8 + 5 * std::sin(phase)};
+        return pose;
+    }
+    default:
+        return StandPose();
+    }
 }
 
 // ---- Joints ---------------------------------------------------------------------------------
@@ -764,6 +862,9 @@ DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string
     case FigureSet::Device:
         pose = DevicePose(frame);
         drawer.DeviceFrame = frame;
+        break;
+    default:
+        pose = StandInPose(set, frame, count, leftIsNear);
         break;
     }
     drawer.Draw(pose, set);

@@ -6,8 +6,10 @@
 //                                      device screen
 //   part PART KEY=VALUE ...            sizes in pixels and angles in degrees; the parts and
 //                                      keys are those of FigurePartDefaults
-//   output SET dir=D anim=N [base=M]   SET walk, stand, talkhead, talkbody or device; the
-//                                      frames go to anims/animN/ named after [ANIMM]'s FILENAME
+//   output SET dir=D anim=N [base=M]   SET walk, stand, talkhead, talkbody, device or one of
+//                                      the stand-in poses (crouch rise reach reachback typestart
+//                                      type typeend lock stepback door slide dial); the frames go
+//                                      to anims/animN/ named after [ANIMM]'s FILENAME
 //   silhouette PATH COLOUR             the south-facing standing picture in one colour
 #pragma once
 #include "tools/assetgen/Recipe.h"
@@ -24,8 +26,14 @@ bool FigureColourKnown(const std::string& key);
 // The keys of a part with their values when the recipe leaves them out; null for no such part.
 const std::map<std::string, double>* FigurePartDefaults(const std::string& part);
 
-enum class FigureSet { Walk, Stand, TalkHead, TalkBody, Device };
-FigureSet FigureSetByName(const std::string& name); // a name the recipe parser accepted
+enum class FigureSet {
+    Walk, Stand, TalkHead, TalkBody, Device,
+    // Stand-ins: one-shots go from their first pose to their last, loops (Type, Lock, Slide,
+    // Dial) wrap.
+    Crouch, Rise, Reach, ReachBack, TypeStart, Type, TypeEnd, Lock, StepBack, Door, Slide, Dial
+};
+bool FigureSetKnown(const std::string& name);
+FigureSet FigureSetByName(const std::string& name); // a name FigureSetKnown accepts
 
 // One frame (from 0) of count of a set, facing dir (SW S SE W E NW N NE).
 DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string& dir, int frame, int count);

@@ -5,6 +5,7 @@
 
 #include "tools/assetgen/Figure.h"
 #include "tools/qprlib/Output.h"
+#include "tools/qprlib/Qpr.h"
 
 #include "plat/files.h"
 #include "plat/ini.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -243,6 +245,34 @@ plat::Image ContactSheet(const std::vector<PlannedPicture>& plan, const std::vec
     return sheet;
 }
 
+// Every point a hot-spot script walks or puts the hero to in a scene drawn here lies on its
+// floor; points off the screen (the hero parked out of sight) are left alone.
+void CheckWalkTargets(const std::string& qprPath, const std::vector<PlannedPicture>& plan,
+                      std::vector<std::string>& errors) {
+    std::map<int, const std::string*> walk;
+    for (const PlannedPicture& p : plan) {
+        int scene = 0;
+        char name[16] = {};
+        if (p.Bytes && std::sscanf(p.Path.c_str(), "scenes/scene%d/%15s", &scene, name) == 2 &&
+            p.Bytes->size() == 160u * 240u && plat::EndsWith(plat::UpperCase(name), ".WSC"))
+            walk[scene] = &*p.Bytes;
+    }
+    std::optional<std::string> text = plat::ReadFileBytes(qprPath);
+    if (walk.empty() || !text) return;
+    const qpr::QprFile file = qpr::ParseQpr(*text, qprPath);
+    for (const qpr::ScriptLineInScene& l : qpr::ScriptLinesInScenes(file)) {
+        if (l.Fields.size() != 3 || (l.Fields[0] != "WALKTO" && l.Fields[0] != "POSITION")) continue;
+        auto raster = walk.find(l.Scene);
+        const std::optional<int> x = plat::ParseInt(l.Fields[1]), y = plat::ParseInt(l.Fields[2]);
+        if (raster == walk.end() || !x || !y || *x < 0 || *y < 0 || *x >= 800 || *y >= 600) continue;
+        const unsigned char cell = (*raster->second)[static_cast<std::size_t>(*y * 2 / 5) * 160 + *x / 5];
+        if (cell == 0)
+            errors.push_back(qprPath + ":" + std::to_string(l.Entry->Line) + ": [" + l.Hotspot->Name + "] " +
+                             l.Entry->Key + ": " + std::to_string(*x) + "," + std::to_string(*y) +
+                             " is not on the floor of scene " + std::to_string(l.Scene));
+    }
+}
+
 } // namespace
 
 std::string NumberedFrameName(const std::string& base, int number) {
@@ -267,6 +297,7 @@ std::vector<PlannedPicture> Plan(const Recipes& recipes, const std::string& qprP
                 PlanFigure(fig, qpr, plan, errors);
             for (const PictureDef& scene : recipes.Scenes)
                 PlanScene(scene, qpr, recipes, fonts, plan, errors);
+            CheckWalkTargets(qprPath, plan, errors);
         }
     }
     // The packer knows paths without regard to case: two pictures must not share one.

@@ -1008,12 +1008,11 @@ private:
     }
 
     void FigureOutput(const SourceLine& s, const std::vector<std::string>& ft, FigureDef& fig) {
-        static const std::set<std::string> sets = {"walk", "stand", "talkhead", "talkbody", "device"};
         static const std::set<std::string> dirs = {"SW", "S", "SE", "W", "E", "NW", "N", "NE"};
         FigureDef::Output o;
         o.Where = s.Where;
         o.Set = ft[1];
-        if (!sets.count(o.Set)) return Error(s.Where, "unknown figure set \"" + o.Set + "\"");
+        if (!FigureSetKnown(o.Set)) return Error(s.Where, "unknown figure set \"" + o.Set + "\"");
         for (std::size_t i = 2; i < ft.size(); ++i) {
             const std::size_t eq = ft[i].find('=');
             const std::string key = ft[i].substr(0, eq),

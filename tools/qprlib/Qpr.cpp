@@ -356,6 +356,90 @@ std::vector<std::string> CheckQpr(const QprFile& file, QprMode mode) {
     return errors;
 }
 
+std::vector<ScriptLineInScene> ScriptLinesInScenes(const QprFile& file) {
+    std::array<const QprSection*, ProjectBlockCount + 1> byBlock{};
+    for (const QprSection& s : file.Sections)
+        if (s.Block > 0) byBlock[s.Block] = &s;
+    std::vector<ScriptLineInScene> out;
+    for (int scene = 1; scene <= ProjectSceneCount; ++scene) {
+        const QprSection* section = byBlock[ProjectSceneBlockBase + scene];
+        if (!section) continue;
+        FirstEntries first = FirstOfEachKey(*section);
+        auto count = first.find("QHOTSPOTCOUNT");
+        const int hotspots = count == first.end() ? 0 : plat::IntOr(count->second->Value, 0);
+        for (int id = 1; id <= hotspots; ++id) {
+            auto listed = first.find("QHOTSPOT" + std::to_string(id));
+            if (listed == first.end()) continue;
+            const int number = plat::IntOr(listed->second->Value, 0);
+            if (number <= 1 || number > ProjectHotspotCount) continue;
+            const QprSection* hotspot = byBlock[ProjectHotspotBlockBase + number];
+            if (!hotspot) continue;
+            FirstEntries lines = FirstOfEachKey(*hotspot);
+            std::vector<std::string> families = {"ACTION_UNTERSUCHEN", "ACTION_REDEN"};
+            if (auto click = lines.find("CLICK"); click != lines.end() && !click->second->Value.empty())
+                families.push_back(click->second->Value);
+            for (const std::string& family : families) {
+                auto n = lines.find(family + "COUNT");
+                const int length = n == lines.end() ? 0 : plat::IntOr(n->second->Value, 0);
+                int current = scene;
+                for (int k = 1; k <= length; ++k) {
+                    auto line = lines.find(family + std::to_string(k));
+                    if (line == lines.end()) continue;
+                    ScriptLineInScene l{current, hotspot, line->second, plat::Split(line->second->Value, '_')};
+                    if (l.Fields.size() == 2 && l.Fields[0] == "LOADSCENE")
+                        current = l.Scene = plat::IntOr(l.Fields[1], current);
+                    out.push_back(std::move(l));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> CheckScriptWaits(const QprFile& file) {
+    std::array<const QprSection*, ProjectBlockCount + 1> byBlock{};
+    for (const QprSection& s : file.Sections)
+        if (s.Block > 0) byBlock[s.Block] = &s;
+    std::vector<std::string> errors;
+    for (const ScriptLineInScene& l : ScriptLinesInScenes(file)) {
+        const bool wait = l.Fields.size() == 2 && l.Fields[0] == "OBJECTWAIT";
+        const bool moveWait = l.Fields.size() == 4 && l.Fields[0] == "OBJECTMOVEWAIT";
+        if (!wait && !moveWait) continue;
+        const std::string where = Place(file.Path, l.Entry->Line, l.Hotspot->Name, l.Entry->Key);
+        const QprSection* scene =
+            l.Scene >= 1 && l.Scene <= ProjectSceneCount ? byBlock[ProjectSceneBlockBase + l.Scene] : nullptr;
+        if (!scene) {
+            errors.push_back(where + "waits in scene " + std::to_string(l.Scene) + ", which has no block");
+            continue;
+        }
+        FirstEntries first = FirstOfEachKey(*scene);
+        const std::string object = "QOBJECT" + l.Fields[1];
+        auto value = [&](const std::string& key) {
+            auto it = first.find(key);
+            return it == first.end() ? std::string() : it->second->Value;
+        };
+        const std::string name = "object " + l.Fields[1] + " of scene " + std::to_string(l.Scene);
+        if (value(object + "_ANIMATIONNR").empty()) {
+            errors.push_back(where + name + " does not exist");
+            continue;
+        }
+        const std::string style = value(object + "_STYLE");
+        if (wait && ((style != "SINGLE" && style != "SINGLEHIDE") || plat::IntOr(value(object + "_FPS"), 0) <= 0))
+            errors.push_back(where + name + " never ends: it must be SINGLE or SINGLEHIDE with FPS above 0");
+        if (moveWait) {
+            const int points = plat::IntOr(value(object + "WAYPOINTCOUNT"), 0);
+            const std::string last = object + "_WP" + std::to_string(points);
+            if (style != "WAYPOINTLIST_NOLOOP" || value(object + "_ONEWAY") != "TRUE" ||
+                plat::IntOr(value(object + "_SPEED"), 0) <= 0)
+                errors.push_back(where + name +
+                                 " never arrives: it must be WAYPOINTLIST_NOLOOP, ONEWAY and SPEED above 0");
+            else if (points < 1 || value(last + "X") != l.Fields[2] || value(last + "Y") != l.Fields[3])
+                errors.push_back(where + name + "'s last way point is not " + l.Fields[2] + "," + l.Fields[3]);
+        }
+    }
+    return errors;
+}
+
 const TProjectTable& OwnedProjectTable::View() const {
     // Refreshed on every call, so copies and moved tables hand out their own buffers.
     view_ = {pool_.c_str(), triples_.data(), static_cast<int>(triples_.size()), index_.data(),
@@ -394,6 +478,8 @@ QprResult CompileQpr(std::string_view text, std::string path, QprMode mode) {
     QprFile file = ParseQpr(text, std::move(path));
     result.Errors = std::move(file.Errors);
     std::vector<std::string> more = CheckQpr(file, mode);
+    result.Errors.insert(result.Errors.end(), more.begin(), more.end());
+    more = CheckScriptWaits(file);
     result.Errors.insert(result.Errors.end(), more.begin(), more.end());
     if (result.Errors.empty()) result.Table = BuildProjectTable(file);
     return result;

@@ -70,6 +70,24 @@ QprFile ParseQpr(std::string_view text, std::string path);
 // numbers or names from a fixed list, and values outside the ranges the game is built for.
 std::vector<std::string> CheckQpr(const QprFile& file, QprMode mode);
 
+// One line of a hot spot's script with the scene it runs in: a scene that lists the hot spot,
+// or the one an earlier LOADSCENE line of the same script loaded.
+struct ScriptLineInScene {
+    int Scene = 0;
+    const QprSection* Hotspot = nullptr;
+    const QprEntry* Entry = nullptr;
+    std::vector<std::string> Fields; // the line split at "_"
+};
+// Every line of the click, examine and talk scripts of the hot spots the scenes list (the
+// floor, hot spot 1, aside), once for each listing scene.
+std::vector<ScriptLineInScene> ScriptLinesInScenes(const QprFile& file);
+
+// What the scripts wait for must end: an OBJECTWAIT object a one-shot (SINGLE or SINGLEHIDE
+// with FPS above 0), an OBJECTMOVEWAIT object a one-way path (WAYPOINTLIST_NOLOOP, ONEWAY,
+// SPEED above 0) whose last way point is the awaited point. Otherwise the script would wait
+// for ever.
+std::vector<std::string> CheckScriptWaits(const QprFile& file);
+
 // The table of the file's known sections in block order, keys in file order within a block.
 OwnedProjectTable BuildProjectTable(const QprFile& file);
 
