@@ -70,7 +70,9 @@ const std::map<std::string, FigureSet>& SetNames() {
         {"door", FigureSet::Door},         {"slide", FigureSet::Slide},
         {"dial", FigureSet::Dial},         {"fall", FigureSet::Fall},
         {"lie", FigureSet::Lie},           {"getup1", FigureSet::GetUp1},
-        {"getup2", FigureSet::GetUp2}};
+        {"getup2", FigureSet::GetUp2},     {"throwstart", FigureSet::ThrowStart},
+        {"throwend", FigureSet::ThrowEnd}, {"push", FigureSet::Push},
+        {"probe", FigureSet::Probe}};
     return names;
 }
 } // namespace
@@ -298,6 +300,31 @@ Pose TypePose(double bob) {
     return pose;
 }
 
+// The near arm up behind the shoulder, ready to throw.
+Pose WindUpPose(bool leftIsNear) {
+    Pose pose = ReachPose(leftIsNear, 150, 80, 10);
+    pose.Twist = -0.15;
+    return pose;
+}
+
+// Both hands held forward at chest height against something in front of him.
+Pose PushPose() {
+    Pose pose = StandPose();
+    pose.Arms[0] = {78, 24, 6};
+    pose.Arms[1] = {78, 24, 6};
+    return pose;
+}
+
+// Bent over a bar held upright in front of him, both hands on its top.
+Pose ProbePose(double press) {
+    Pose pose = StandPose();
+    pose.Legs[0] = {30 + 10 * press, 50 + 16 * press, 10, 3};
+    pose.Legs[1] = {24 + 10 * press, 44 + 16 * press, 12, 3};
+    pose.Arms[0] = {48 - 12 * press, 40, 4};
+    pose.Arms[1] = {48 - 12 * press, 40, 4};
+    return pose;
+}
+
 Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
     // k runs from 0 to 1 over a one-shot; phase goes once round over a loop.
     const double k = count > 1 ? static_cast<double>(frame) / (count - 1) : 1;
@@ -340,6 +367,18 @@ Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
         return Blend(LyingPose(), CrouchPose(), k);
     case FigureSet::GetUp2:
         return Blend(CrouchPose(), StandPose(), k);
+    case FigureSet::ThrowStart:
+        return Blend(StandPose(), WindUpPose(leftIsNear), k);
+    case FigureSet::ThrowEnd:
+        // The arm whips forward and comes back to his side.
+        return k < 0.5 ? Blend(WindUpPose(leftIsNear), ReachPose(leftIsNear, 80, 6, 8), 2 * k)
+                       : Blend(ReachPose(leftIsNear, 80, 6, 8), StandPose(), 2 * k - 1);
+    case FigureSet::Push:
+        // Up to the gate, two shoves, and back.
+        return Blend(StandPose(), PushPose(), std::sin(Pi * k) * (0.8 + 0.2 * std::cos(4 * Pi * k)));
+    case FigureSet::Probe:
+        // Three thrusts into the sand, then upright again.
+        return Blend(StandPose(), ProbePose(0.5 + 0.5 * std::sin(6 * Pi * k)), std::sin(Pi * k));
     case FigureSet::Dial: {
         // Down at a dial in front of him and a little to his right.
         Pose pose = CrouchPose();

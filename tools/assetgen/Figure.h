@@ -34,7 +34,10 @@ enum class FigureSet {
     Crouch, Rise, Reach, ReachBack, TypeStart, Type, TypeEnd, Lock, StepBack, Door, Slide, Dial,
     // Wide stand-ins (frames wider than the figure, the standing feet at the bottom centre):
     // falling on his back with the head to the west, lying there, and getting up in two halves.
-    Fall, Lie, GetUp1, GetUp2
+    Fall, Lie, GetUp1, GetUp2,
+    // One-shots with the whole body: winding up and following through a throw, shoving a gate
+    // with both hands, and pushing a bar into the sand in front of him.
+    ThrowStart, ThrowEnd, Push, Probe
 };
 // The sets whose frames may be wider than the figure, for a body that lies on the ground.
 bool FigureSetIsWide(FigureSet set);
