@@ -66,7 +66,8 @@ const std::map<std::string, FigureSet>& SetNames() {
         {"type", FigureSet::Type},         {"typeend", FigureSet::TypeEnd},
         {"lock", FigureSet::Lock},         {"stepback", FigureSet::StepBack},
         {"door", FigureSet::Door},         {"slide", FigureSet::Slide},
-        {"dial", FigureSet::Dial}};
+        {"dial", FigureSet::Dial},         {"pourstart", FigureSet::PourStart},
+        {"pour", FigureSet::Pour},         {"pourend", FigureSet::PourEnd}};
     return names;
 }
 } // namespace
@@ -281,6 +282,15 @@ Pose TypePose(double bob) {
     return pose;
 }
 
+// Both hands together in front of his waist, lifted further by tip (0 held, 1 tipped over
+// whatever lies in front of him).
+Pose PourPose(double tip) {
+    Pose pose = StandPose();
+    pose.Arms[0] = {46 + 24 * tip, 40 - 20 * tip, -10};
+    pose.Arms[1] = {46 + 24 * tip, 40 - 20 * tip, -10};
+    return pose;
+}
+
 Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
     // k runs from 0 to 1 over a one-shot; phase goes once round over a loop.
     const double k = count > 1 ? static_cast<double>(frame) / (count - 1) : 1;
@@ -321,6 +331,12 @@ Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
         pose.Arms[1] = {66, 40, 20 + 5 * std::sin(phase)};
         return pose;
     }
+    case FigureSet::PourStart:
+        return Blend(StandPose(), PourPose(0), k);
+    case FigureSet::Pour:
+        return PourPose(std::sin(Pi * k));
+    case FigureSet::PourEnd:
+        return Blend(PourPose(0), StandPose(), k);
     default:
         return StandPose();
     }

@@ -8,7 +8,8 @@
 //                                      keys are those of FigurePartDefaults
 //   output SET dir=D anim=N [base=M]   SET walk, stand, talkhead, talkbody, device or one of
 //                                      the stand-in poses (crouch rise reach reachback typestart
-//                                      type typeend lock stepback door slide dial); the frames go
+//                                      type typeend lock stepback door slide dial
+//                                      pourstart pour pourend); the frames go
 //                                      to anims/animN/ named after [ANIMM]'s FILENAME
 //   silhouette PATH COLOUR             the south-facing standing picture in one colour
 #pragma once
@@ -30,7 +31,10 @@ enum class FigureSet {
     Walk, Stand, TalkHead, TalkBody, Device,
     // Stand-ins: one-shots go from their first pose to their last, loops (Type, Lock, Slide,
     // Dial) wrap.
-    Crouch, Rise, Reach, ReachBack, TypeStart, Type, TypeEnd, Lock, StepBack, Door, Slide, Dial
+    Crouch, Rise, Reach, ReachBack, TypeStart, Type, TypeEnd, Lock, StepBack, Door, Slide, Dial,
+    // Pouring from a bottle held in both hands in front of him: bringing it up, tipping it down
+    // and back, lowering it again.
+    PourStart, Pour, PourEnd
 };
 bool FigureSetKnown(const std::string& name);
 FigureSet FigureSetByName(const std::string& name); // a name FigureSetKnown accepts
