@@ -1,7 +1,7 @@
-// The scenes of the lava stone and the geyser proofs in the game itself: each scene loaded the
-// way a script loads it, the hero walked through the engine's own path finder to every point
-// the scripts, the arrivals and the riddles send him to, and a frame of each scene with the
-// hero standing in it kept in the build folder (proof-scenes/sceneN.png) to look at.
+// The scenes of the museum and the salt works in the game itself: the game started headless
+// on the software back end, each scene loaded the way a script loads it, the hero walked by
+// the engine's own path finder to every point the scripts and the game code send him to, and a
+// frame of each scene with the hero standing in it kept in proof-scenes/ in the build folder.
 #include "engine/gfxWrapper.h"
 #include "plat/image.h"
 #include "support/RunningGame.h"
@@ -10,33 +10,44 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
 
-class ProofScenes : public testsupport::RunningGameTest {};
+class ProofScenes : public testsupport::RunningGameTest {
+protected:
+    void Picture(const std::string& name) {
+        const std::string out = std::string(ZORVANDEL_BINARY_DIR) + "/proof-scenes/";
+        std::filesystem::create_directories(out);
+        for (int frame = 0; frame < 30; ++frame)
+            Step();
+        const plat::Image& frame = gfxWrapper::SoftwareFrame();
+        ASSERT_FALSE(frame.Empty());
+        EXPECT_TRUE(plat::SavePng(out + name + ".png", frame));
+    }
+};
 
 TEST_F(ProofScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
     ASSERT_EQ(rm::LoadingStep, 7) << "the game did not start";
-    const std::vector<int> scenes = {24, 26, 27, 28, 29, 31};
+    const std::vector<int> scenes = {33, 35, 37, 38, 40, 41};
     auto points =
         testsupport::ScriptWalkTargets(std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr", scenes);
-    // Arrivals from the map and the points the stone exchange and the geyser riddle walk to.
+    // Where the game code itself puts him: the end of the lure, the computer, the way through
+    // the gate, the bar's three thrusts and the way over the dyke.
     const std::pair<int, testsupport::ScriptPoint> code[] = {
-        {24, {5, 450, "from the map"}},      {24, {150, 450, "from the map, walked in"}},
-        {24, {125, 331, "at the lava heap"}}, {24, {586, 365, "before the seller"}},
-        {31, {400, 555, "from the map"}},    {31, {420, 480, "from the map, walked in"}},
-        {31, {309, 389, "pouring, hole 1"}}, {31, {426, 353, "pouring, hole 2"}},
-        {31, {597, 364, "pouring, hole 3"}}, {31, {311, 373, "stepping back, hole 1"}},
-        {31, {426, 335, "stepping back, hole 2"}}, {31, {595, 347, "stepping back, hole 3"}},
+        {33, {577, 393, "after the lure"}}, {35, {204, 409, "at the computer"}},
+        {38, {791, 394, "through the gate"}}, {38, {658, 389, "into the yard"}},
+        {40, {476, 333, "first thrust"}},    {40, {436, 333, "second thrust"}},
+        {40, {396, 333, "third thrust"}},    {40, {385, 333, "at the dyke"}},
+        {40, {373, 258, "on the dyke path"}}, {41, {791, 352, "over the dyke"}},
+        {41, {680, 352, "into the pans"}},
     };
     for (const auto& [scene, point] : code)
         points[scene].push_back(point);
-    // Where he stands for the picture: beside what the scene is about.
-    const std::map<int, std::pair<int, int>> portrait = {{24, {586, 365}}, {26, {349, 471}}, {27, {304, 366}},
-                                                         {28, {482, 391}}, {29, {499, 344}}, {31, {426, 355}}};
-    const std::string out = std::string(ZORVANDEL_BINARY_DIR) + "/proof-scenes/";
-    std::filesystem::create_directories(out);
+    // Where he stands for the picture: in front of what the scene is about.
+    const std::map<int, std::pair<int, int>> portrait = {{33, {577, 393}}, {35, {204, 409}}, {37, {309, 426}},
+                                                         {38, {690, 385}}, {40, {500, 350}}, {41, {28, 322}}};
     for (int scene : scenes) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         {
@@ -46,6 +57,7 @@ TEST_F(ProofScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
                 ADD_FAILURE() << w;
         }
         ASSERT_EQ(rm::CurrentScene, scene - 1);
+        ASSERT_FALSE(points[scene].empty());
         const auto& first = points[scene].front();
         Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});
         for (const auto& p : points[scene]) {
@@ -53,32 +65,28 @@ TEST_F(ProofScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
             Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
             EXPECT_NEAR(rm::HeroX, p.X, 5);
             EXPECT_NEAR(rm::HeroY, p.Y, 5);
-            EXPECT_GE(rm::HeroScale, 30);
+            EXPECT_GE(rm::HeroScale, 40);
         }
         const auto [x, y] = portrait.at(scene);
         Run({"WALKTO_" + std::to_string(x) + "_" + std::to_string(y), "LOOKDIRECTION_S"});
-        Steps(30);
-        const plat::Image& frame = gfxWrapper::SoftwareFrame();
-        ASSERT_FALSE(frame.Empty());
-        EXPECT_TRUE(plat::SavePng(out + "scene" + std::to_string(scene) + ".png", frame));
+        Picture("scene" + std::to_string(scene));
     }
 
-    // The seller turned to the hero, speaking; the hero crouching at the lava heap.
-    Run({"LOADSCENE_24", "POSITION_586_365", "LOOKDIRECTION_SE", "STARTBLOCK_", "OBJECTSHOW_24", "ENDBLOCK_"});
-    Steps(30);
-    EXPECT_TRUE(plat::SavePng(out + "scene24-seller.png", gfxWrapper::SoftwareFrame()));
-    Run({"POSITION_125_331", "STARTBLOCK_", "HIDEPLAYER_", "OBJECTSHOW_31", "ENDBLOCK_"});
-    Steps(30);
-    EXPECT_TRUE(plat::SavePng(out + "scene24-heap.png", gfxWrapper::SoftwareFrame()));
+    // The lure's two pictures, shown as the fade shows them.
+    for (int scene : {69, 70}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        Run({"LOADSCENE_" + std::to_string(scene), "HIDEPLAYER_", "OBJECTSHOW_1", "OBJECTBRIGHTNESS_1_255"});
+        ASSERT_EQ(rm::CurrentScene, scene - 1);
+        Picture("scene" + std::to_string(scene));
+    }
     Run({"SHOWPLAYER_"});
 
-    // The geyser: the column over the first hole with the cylinder riding in it, the cylinder
-    // already lying in the sinter, the hero pouring at the second hole.
-    Run({"LOADSCENE_31", "POSITION_426_353", "STARTBLOCK_", "HIDEPLAYER_", "OBJECTSHOW_11", "OBJECTSHOW_4",
-         "OBJECTSHOW_5", "OBJECTSHOW_6", "ENDBLOCK_"});
-    Steps(20);
-    EXPECT_TRUE(plat::SavePng(out + "scene31-geyser.png", gfxWrapper::SoftwareFrame()));
-    Run({"SHOWPLAYER_"});
+    // The attendant turned to the hero, and the gate half open with the hero shoving it.
+    Run({"LOADSCENE_35", "POSITION_450_420", "LOOKDIRECTION_N", "STARTBLOCK_", "OBJECTHIDE_1", "OBJECTSHOW_4",
+         "ENDBLOCK_"});
+    Picture("scene35-talking");
+    Run({"LOADSCENE_37", "POSITION_309_426", "STARTBLOCK_", "OBJECTHIDE_4", "OBJECTSHOW_7", "ENDBLOCK_"});
+    Picture("scene37-open");
 }
 
 } // namespace
