@@ -5,6 +5,7 @@
 #include "engine/QGUILaden.h"
 #include "engine/QGUISmall.h"
 #include "engine/QGUISpeichern.h"
+#include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
 #include "engine/rm.h"
 
@@ -25,6 +26,7 @@ void RunProcedure(const std::string& name, const TScriptLine& line) {
     if (name == "KEYCARDTUER") ProcKeycardTuer();
     if (name == "SCHRANKTUER") ProcSchrankTuer();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
+    if (name == "STEINETAUSCHEN") ProcSteineTauschen();
     if (name == "EISENSTANGE") ProcEisenstange();
     if (name == "MESSGERAETSALZKOMBINATION") ProcMessgeraetSalzKombination(line.A2, line.A3);
 }
@@ -153,6 +155,49 @@ void ProcSchrankTuer() {
 void ProcWriteActualSaveGame() {
     QSaveSystem::SaveSystem_CaptureState(0);
     QSaveSystem::SaveSystem_WriteSlot(0);
+}
+
+// ---- The lava stone -------------------------------------------------------------------------
+
+void ProcSteineTauschen() {
+    Add({"SYSTEMHALT_HIGH", "SCRIPTRIDDLEDECISION_24_6", "DIALOGVISUAL_212_FALSE"});
+    constexpr int firstStone = 7, lastStone = 18, stonesTaken = 10;
+    int taken = 0;
+    for (int item = firstStone; item <= lastStone && taken < stonesTaken; ++item) {
+        if (!rm::Items.ItemList[static_cast<size_t>(item)].InInventory) continue;
+        Add("ITEMHIDE_" + std::to_string(item));
+        ++taken;
+    }
+    // The hero holds out the stones, the seller takes them and drops them into his bucket;
+    // then the hero fetches the lava stone from the heap.
+    Block({"OBJECTSHOW_27", "HIDEPLAYER_"});
+    Add({"OBJECTWAIT_27", "SLEEP_200"});
+    Block({"OBJECTHIDE_22", "OBJECTSHOW_29"});
+    Add({"OBJECTWAIT_29", "SLEEP_500"});
+    Block({"OBJECTHIDE_27", "OBJECTHIDE_29", "OBJECTSHOW_28", "OBJECTSHOW_30"});
+    Add({"OBJECTWAIT_28", "OBJECTWAIT_30"});
+    Block({"OBJECTHIDE_28", "OBJECTHIDE_30", "OBJECTSHOW_22", "SHOWPLAYER_"});
+    Add({"WALKTO_125_331", "TURNDIRECTION_NW"});
+    Block({"OBJECTSHOW_31", "HIDEPLAYER_"});
+    Add({"OBJECTWAIT_31", "ITEMBRIGHTNESS_21_255", "PLAYSFX_new item.ogg"});
+    Block({"OBJECTHIDE_31", "OBJECTSHOW_32"});
+    Add("OBJECTWAIT_32");
+    Block({"OBJECTHIDE_32", "SHOWPLAYER_"});
+    Add({"WALKTO_586_365", "TURNDIRECTION_SE", "SYSTEMHALT_NONE"});
+}
+
+void SeqPickUpStone(const std::string& scene, const std::string& object, const std::string& x, const std::string& y,
+                    const std::string& hotSpot, const std::string& item, const std::string& downObject,
+                    const std::string& upObject) {
+    Add({"WALKTO_" + x + "_" + y, "TURNDIRECTION_S", "SYSTEMHALT_HIGH"});
+    Block({"HIDEPLAYER_", "OBJECTSHOW_" + downObject});
+    Add({"OBJECTWAIT_" + downObject, "SCRIPTHOTSPOTACTIVE_" + hotSpot + "_FALSE",
+         "SCRIPTOBJECTPOSITION_" + scene + "_" + object + "_100_-100", "PLAYSFX_new item.ogg",
+         "ITEMBRIGHTNESS_" + item + "_255"});
+    Block({"OBJECTHIDE_" + downObject, "OBJECTSHOW_" + upObject});
+    Add("OBJECTWAIT_" + upObject);
+    Block({"OBJECTHIDE_" + upObject, "SHOWPLAYER_"});
+    Add({"SCRIPTRIDDLEDECISION_24_4", "SCRIPTRIDDLEDECISION_24_20", "SYSTEMHALT_NONE"});
 }
 
 // ---- The salt works ---------------------------------------------------------------------------

@@ -25,6 +25,16 @@ void ProcKeycardTuer();
 void ProcSchrankTuer();
 void ProcWriteActualSaveGame();
 
+// ---- The lava stone -------------------------------------------------------------------------
+
+// Ten olivines from the inventory, the lowest numbers first, for the lava stone of the heap.
+void ProcSteineTauschen();
+// The hero walks to an olivine and picks it up: its hot spot goes out and its object leaves
+// the scene for good, the item enters the inventory and riddle 24 counts it. The walk comes
+// first, so a click that drops it leaves the stone where it lies, uncounted.
+void SeqPickUpStone(const std::string& scene, const std::string& object, const std::string& x, const std::string& y,
+                    const std::string& hotSpot, const std::string& item, const std::string& downObject,
+                    const std::string& upObject);
 // ---- The salt works ----
 // The iron bar tests the wet sand (scene 40), re-wires hot spot 225 and goes on to scene 41.
 void ProcEisenstange();

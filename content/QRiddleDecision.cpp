@@ -269,6 +269,8 @@ void RiddleDecision(int riddle, const std::string& event) {
     case 3: RiddleDecision3(event); break;
     case 4: RiddleDecision4(event); break;
     case 8: RiddleDecision8(event); break;
+    case 24: RiddleDecision24(event); break;
+    case 31: RiddleDecision31(event); break;
     case 33: RiddleDecision33(event); break;
     case 35: RiddleDecision35(event); break;
     case 37: RiddleDecision37(event); break;

@@ -6,13 +6,22 @@
 #include <array>
 #include <string>
 
-// ---- The geyser holes ------------------------------------------------------------------------
+// ---- The lava stone and the geyser holes ---------------------------------------------------
 
+// The olivines and the seller (riddle 24).
+struct TRiddle24 {
+    bool TaskGiven = false; // the seller wants ten stones
+    bool Done = false;      // the stones have been exchanged for the lava stone
+    int Stones = 0;         // stones picked up
+    int Refusals = 0;       // stones offered and refused
+};
+
+// The three holes on the sinter terrace (riddle 31).
 struct TRiddle31 {
     bool CylinderFound = false;
-    int HolesSeen = 0;
-    std::array<int, 4> HoleOrder{}; // [1..3]: the rank in which each hole was first used
-    int Geysers = 0;
+    int HolesSeen = 0;                 // different holes used so far
+    std::array<int, 4> HoleOrder = {}; // [1..3]: rank (1-3) in which each hole was first used
+    int Geysers = 0;                   // eruptions played
 };
 
 // ---- The museum and the salt works ----------------------------------------------------------
@@ -36,7 +45,21 @@ struct TRiddle39 {
 
 namespace QRiddleDecision {
 
+// ---- The lava stone and the geyser holes ----------------------------------------------------
+
+inline TRiddle24 Riddle24;
 inline TRiddle31 Riddle31;
+
+void RiddleDecision24(const std::string& event);
+void RiddleDecision31(const std::string& event);
+// The hero crouches at a hole and looks in; Order 1 gives the first recording of the
+// "nothing there" line, any other the second.
+void SeqLookIntoHole(int hole, int order, bool withCylinder);
+// Water into a hole: the eruption, with the cylinder blown out when withCylinder.
+void SeqGeyser(int hole, bool withCylinder);
+
+// ---- The museum and the salt works ----------------------------------------------------------
+
 inline TRiddle37 Riddle37;
 inline TRiddle39 Riddle39;
 

@@ -19,7 +19,7 @@ namespace {
 
 const std::string Qpr = std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr";
 // The story scenes that have their pictures; the title has no floor.
-const std::vector<int> StoryScenes = {1, 2, 4, 5, 8, 9, 11, 12, 13, 33, 35, 37, 38, 40, 41};
+const std::vector<int> StoryScenes = {1, 2, 4, 5, 8, 9, 11, 12, 13, 24, 26, 27, 28, 29, 31, 33, 35, 37, 38, 40, 41};
 
 class SceneAssetTest : public testsupport::GamePlanTest {};
 
@@ -124,7 +124,8 @@ TEST_F(SceneAssetTest, TheHeroReachesEveryPointTheScriptsSendHimTo) {
             EXPECT_EQ(Walk(wsc, x, y), 1);
             EXPECT_TRUE(reached[static_cast<int>(y / 2.5) * 160 + x / 5]) << "cut off";
             const int depth = Cell(dsc, 800, x, y);
-            EXPECT_GE(depth, 40);
+            // The cliff path's upper end (scene 29) is the farthest place he walks to.
+            EXPECT_GE(depth, 30);
             EXPECT_LE(depth, 120);
         }
     }

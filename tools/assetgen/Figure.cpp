@@ -72,7 +72,8 @@ const std::map<std::string, FigureSet>& SetNames() {
         {"lie", FigureSet::Lie},           {"getup1", FigureSet::GetUp1},
         {"getup2", FigureSet::GetUp2},     {"throwstart", FigureSet::ThrowStart},
         {"throwend", FigureSet::ThrowEnd}, {"push", FigureSet::Push},
-        {"probe", FigureSet::Probe}};
+        {"probe", FigureSet::Probe},       {"pourstart", FigureSet::PourStart},
+        {"pour", FigureSet::Pour},         {"pourend", FigureSet::PourEnd}};
     return names;
 }
 } // namespace
@@ -325,6 +326,15 @@ Pose ProbePose(double press) {
     return pose;
 }
 
+// Both hands together in front of his waist, lifted further by tip (0 held, 1 tipped over
+// whatever lies in front of him).
+Pose PourPose(double tip) {
+    Pose pose = StandPose();
+    pose.Arms[0] = {46 + 24 * tip, 40 - 20 * tip, -10};
+    pose.Arms[1] = {46 + 24 * tip, 40 - 20 * tip, -10};
+    return pose;
+}
+
 Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
     // k runs from 0 to 1 over a one-shot; phase goes once round over a loop.
     const double k = count > 1 ? static_cast<double>(frame) / (count - 1) : 1;
@@ -385,6 +395,12 @@ Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
         pose.Arms[1] = {66, 40, 20 + 5 * std::sin(phase)};
         return pose;
     }
+    case FigureSet::PourStart:
+        return Blend(StandPose(), PourPose(0), k);
+    case FigureSet::Pour:
+        return PourPose(std::sin(Pi * k));
+    case FigureSet::PourEnd:
+        return Blend(PourPose(0), StandPose(), k);
     default:
         return StandPose();
     }

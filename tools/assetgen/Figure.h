@@ -8,9 +8,9 @@
 //                                      keys are those of FigurePartDefaults
 //   output SET dir=D anim=N [base=M]   SET walk, stand, talkhead, talkbody, device or one of
 //                                      the stand-in poses (crouch rise reach reachback typestart
-//                                      type typeend lock stepback door slide dial, and the wide
-//                                      ones fall lie getup1 getup2); the frames go to
-//                                      anims/animN/ named after [ANIMM]'s FILENAME
+//                                      type typeend lock stepback door slide dial pourstart pour
+//                                      pourend, and the wide ones fall lie getup1 getup2); the
+//                                      frames go to anims/animN/ named after [ANIMM]'s FILENAME
 //   silhouette PATH COLOUR             the south-facing standing picture in one colour
 #pragma once
 #include "tools/assetgen/Recipe.h"
@@ -37,7 +37,10 @@ enum class FigureSet {
     Fall, Lie, GetUp1, GetUp2,
     // One-shots with the whole body: winding up and following through a throw, shoving a gate
     // with both hands, and pushing a bar into the sand in front of him.
-    ThrowStart, ThrowEnd, Push, Probe
+    ThrowStart, ThrowEnd, Push, Probe,
+    // Pouring from a bottle held in both hands in front of him: bringing it up, tipping it down
+    // and back, lowering it again.
+    PourStart, Pour, PourEnd
 };
 // The sets whose frames may be wider than the figure, for a body that lies on the ground.
 bool FigureSetIsWide(FigureSet set);
