@@ -54,10 +54,11 @@ void LookAtItem(int index) {
     QItems::Items_Look(index);
 }
 
-// The automatic save, taken before the load screen and before quitting.
-void WriteSlot0() {
+// The automatic save, taken before the load screen and before quitting. A failed one shows
+// its message; what was to follow it does not happen.
+bool WriteSlot0() {
     QSaveSystem::SaveSystem_CaptureState(0);
-    QSaveSystem::SaveSystem_WriteSlot(0);
+    return QSaveSystem::SaveSystem_WriteSlot(0);
 }
 
 // A number from the tables that names nothing is reported once, not at every pointer move.
@@ -560,17 +561,22 @@ void TQGame2Form::FormKeyDown(plat::Key key) {
         DropQueue();
         // The screens read the slots themselves; a failed automatic save leaves its message up.
         if (key == plat::Key::F5) {
-            if (scene != 43) WriteSlot0();
+            if (scene != 43 && !WriteSlot0()) return;
+            CloseInGameScreens();
             OpenLoadScreen();
         } else if (key == plat::Key::F6) {
             if (scene != 43) OpenSaveScreen();
         } else if (key == plat::Key::F10) {
-            if (scene != 43) WriteSlot0();
+            if (scene != 43 && !WriteSlot0()) {
+                // The player decides in the box whether to quit all the same.
+                OpenQuitBox();
+                return;
+            }
+            CloseInGameScreens();
             OpenQuitBox();
         }
     }
-    // After a failed automatic save the player decides in the box whether to quit.
-    if (key == plat::Key::F10 && !QGUISmall::QuitWaitsForPlayer()) MessageLoop().Quit();
+    if (key == plat::Key::F10) MessageLoop().Quit();
 }
 
 void TQGame2Form::EscapeKey(int scene) {
