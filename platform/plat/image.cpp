@@ -4,6 +4,7 @@
 #include "plat/image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -310,31 +311,40 @@ struct Extent {
     int First = 0, Last = 0;
 };
 
-// True when the four pixels from row[x] on are all fully transparent.
-inline bool FourTransparent(const std::uint32_t* row, int x) {
+// Bit k set where pixel k of the four from row[x] on is not fully transparent.
+inline unsigned VisibleOfFour(const std::uint32_t* row, int x) {
 #if defined(__SSE2__)
     const __m128i alphas = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)),
                                          _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF;
+    return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())))) &
+           15u;
 #else
-    std::uint64_t two[2];
-    std::memcpy(two, row + x, sizeof two);
-    return ((two[0] | two[1]) & 0xFF000000FF000000u) == 0;
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k)
+        bits |= (row[x + k] >> 24 != 0 ? 1u : 0u) << k;
+    return bits;
 #endif
 }
 
 // An empty extent is {right, left}, which min and max of the bounds of two rows leave alone.
-// A figure's box has transparent margins: they are crossed four pixels at a time.
+// A figure's box has transparent margins: they are crossed four pixels at a time, and the edge
+// is found inside the four without a loop.
 Extent VisibleExtent(const std::uint32_t* row, int left, int right) {
     int first = left;
-    while (first + 4 <= right && FourTransparent(row, first))
-        first += 4;
+    for (; first + 4 <= right; first += 4)
+        if (const unsigned bits = VisibleOfFour(row, first)) {
+            first += std::countr_zero(bits);
+            break;
+        }
     while (first < right && (row[first] >> 24) == 0)
         ++first;
     if (first == right) return {right, left};
     int last = right;
-    while (last - 4 >= first && FourTransparent(row, last - 4))
-        last -= 4;
+    for (; last - 4 >= first; last -= 4)
+        if (const unsigned bits = VisibleOfFour(row, last - 4)) {
+            last -= std::countl_zero(bits) - (32 - 4);
+            break;
+        }
     while ((row[last - 1] >> 24) == 0)
         --last;
     return {first, last};
