@@ -2,6 +2,8 @@
 // and the state after; the reset; and the markers of riddles 3 and 4 in the action table.
 #include "ContentFixture.h"
 
+#include "engine/QSaveSystem.h"
+#include "plat/paths.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -204,6 +206,25 @@ TEST_F(Riddles, DoorOfRoom12FirstVisitThenRepeat) {
     EXPECT_EQ(Kinds(repeat)["SPEAK"], 0);
     EXPECT_EQ(Kinds(repeat)["SCRIPTHOTSPOTACTIVE"], 0);
     EXPECT_EQ(first.size() - repeat.size(), 4u + 1 + 5 + 4) << "re-wiring, exclamation, first impressions";
+}
+
+TEST_F(Riddles, DoorMarkerComesBackWithALoadedGame) {
+    testsupport::TempDir dir;
+    plat::SetProgramFolder(dir.Str());
+    QSaveSystem::InitialiseSaveSystem();
+    {
+        testsupport::CapturedWarnings warnings; // no dialog table in the folder
+        Send(4, {"1"});
+        ApplyWorldLines();
+        QSaveSystem::SaveSystem_CaptureState(1);
+        QSaveSystem::SaveSystem_WriteSlot(1);
+        QSaveSystem::SaveSystem_LoadSlot(1); // the tables reloaded, the log replayed
+    }
+    Clear();
+    Send(4, {"1"});
+    EXPECT_EQ(std::count(Queued().begin(), Queued().end(), "SLEEP_400"), 1) << "the short opening";
+    EXPECT_EQ(Kinds(Queued())["SCRIPTADDHOTSPOTUNTERSUCHEN"], 0);
+    plat::SetProgramFolder("");
 }
 
 TEST_F(Riddles, SafeInRoom12) {
