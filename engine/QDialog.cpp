@@ -11,7 +11,6 @@
 #include "plat/log.h"
 
 #include <algorithm>
-#include <charconv>
 #include <initializer_list>
 
 namespace QDialog {
@@ -142,15 +141,17 @@ void LoadRow(const std::string& row) {
     d.ScriptLines = CellOfRow(row, ColScript);
 }
 
-// One speech line per text part; a part without its duration or rate gets an empty one.
+// One speech line per text part, a text ending in a line break included (its last, empty
+// part is a pause); a part without its duration or rate gets an empty one.
 void QueueSpeech(const std::string& keyword, std::string text, std::string durations, std::string rates,
                  const std::string& voice) {
     bool first = true;
-    do {
+    for (bool more = true; more;) {
+        more = text.find(LineBreak) != std::string::npos;
         const std::string t = TakePart(text), d = TakePart(durations), r = TakePart(rates);
         Queue(keyword + "_" + t + "_" + (first ? voice : "NULL") + "_" + d + "_" + r);
         first = false;
-    } while (!text.empty());
+    }
     Queue("SLEEP_300");
 }
 
@@ -160,12 +161,16 @@ TQPerson* Person() {
 }
 
 void BeginDialog(const TScriptLine& line, bool introAnim) {
-    QSound::SavedMusicVolume = QSound::MusicVolume;
-    QSound::SavedAmbienceVolume = QSound::AmbienceVolume;
-    QSound::MusicVolume /= 3;
-    QSound::AmbienceVolume /= 3;
-    QSound::SetPairTargetVolume(QSound::Music1, QSound::Music2, QSound::MusicVolume);
-    QSound::SetPairTargetVolume(QSound::Ambience1, QSound::Ambience2, QSound::AmbienceVolume);
+    // A conversation started inside another one finds the sounds already lowered; saving them
+    // again would make the third the volume restored at its end.
+    if (!MyDialog.Active) {
+        QSound::SavedMusicVolume = QSound::MusicVolume;
+        QSound::SavedAmbienceVolume = QSound::AmbienceVolume;
+        QSound::MusicVolume /= 3;
+        QSound::AmbienceVolume /= 3;
+        QSound::SetPairTargetVolume(QSound::Music1, QSound::Music2, QSound::MusicVolume);
+        QSound::SetPairTargetVolume(QSound::Ambience1, QSound::Ambience2, QSound::AmbienceVolume);
+    }
     MyDialog.PersonNr = line.Int(1);
     if (const TQPerson* p = Person()) {
         if (p->ObjectSpeaking >= 1 && p->ObjectSpeaking <= rm::SceneObjectCount) {
@@ -198,18 +203,22 @@ std::vector<std::string> ValidDialogRows(const std::vector<std::string>& lines, 
         const std::string& line = lines[i];
         if (line.empty()) continue;
         const std::string where = fileName + " line " + std::to_string(i + 1) + ": ";
-        if (std::count(line.begin(), line.end(), ';') < 18) {
-            plat::Warning(where + "fewer than 19 fields; the row is left out");
+        // Missing trailing fields are empty (not the last field repeated), so a short row
+        // keeps its texts and simply has no voice, timing or script.
+        std::string row = line;
+        for (auto fields = std::count(row.begin(), row.end(), ';'); fields < 18; ++fields)
+            row += ';';
+        const std::string id = TStorageForm::GetTabWert(row, ColRow);
+        const std::string group = TStorageForm::GetTabWert(row, ColGroup);
+        if (id.empty()) {
+            plat::Warning(where + "the row has no id; it is left out");
             continue;
         }
-        const std::string group = TStorageForm::GetTabWert(line, ColGroup);
-        int number = 0;
-        const auto [end, error] = std::from_chars(group.data(), group.data() + group.size(), number);
-        if (group.empty() || error != std::errc() || end != group.data() + group.size()) {
-            plat::Warning(where + "group \"" + group + "\" is not a number; the row is left out");
+        if (group.empty() || group == "-1" || group == "0") {
+            plat::Warning(where + "group \"" + group + "\" can never be opened; the row is left out");
             continue;
         }
-        valid.push_back(line);
+        valid.push_back(row);
     }
     return valid;
 }

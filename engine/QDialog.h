@@ -45,8 +45,8 @@ void CmdDialogNoIntroAnim(const TScriptLine& line);
 // "DIALOGVISUAL_id_flag": offers ("TRUE") or withdraws the dialog rows with that id.
 void CmdDialogVisual(const TScriptLine& line);
 
-// The table's lines with the broken ones left out (each named on stderr with file and line):
-// a row needs all 19 fields and a whole number as its group.
+// The table's lines, short ones padded to 19 fields; a row without an id, or whose group can
+// never be opened (empty, "-1" or "0"), is named on stderr with file and line and left out.
 std::vector<std::string> ValidDialogRows(const std::vector<std::string>& lines, const std::string& fileName);
 
 void ResetDialog();

@@ -534,10 +534,9 @@ void Items_UseOnHotSpot(int clickId, const std::string& phase) {
     }
     if (matched) return;
     if (h->Cursor == 1 || h->Cursor == 2 || h->Cursor == 15) {
-        if (h->Person)
-            QueueNextRefusal(item, true);
-        else if (phase == "MOUSEUP")
-            QueueNextRefusal(item, false);
+        // One click asks twice, with "CLICK" and then with "MOUSEUP" at its release; the
+        // refusal answers the release only, so a person refuses an item once.
+        if (phase == "MOUSEUP") QueueNextRefusal(item, h->Person);
     } else {
         rm::Items.HeldItem = -1;
     }

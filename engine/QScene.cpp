@@ -118,8 +118,7 @@ void FillSoundLists(int row) {
 
 // The scene's four volumes, each through its scroll bar as the window shows it. A cell that is
 // no number ends the block and the volumes from it on stay. Music and ambience were started
-// aiming at the previous scene's volumes; both pairs now fade to the new ones, even where a
-// scroll bar did not move and so ran no change rule of its own.
+// aiming at the previous scene's volumes; a pair fades to the new volume when its bar moves.
 void SetSceneVolumes(int row) {
     TQSoundManagementForm& form = QSoundManagementForm;
     struct Volume {
@@ -143,10 +142,10 @@ void SetSceneVolumes(int row) {
         if (v.Value != *value)
             plat::Warning(SceneName(row) + ": " + v.Key + " " + text + " is outside 0..255; " +
                           std::to_string(v.Value) + " taken");
+        // A bar that moves retargets its pair; one that stays leaves a script's lowered
+        // volume (a conversation, REDUCESOUNDS_) in force across the change.
         v.Bar.SetPosition(255 - v.Value);
     }
-    QSound::SetPairTargetVolume(QSound::Music1, QSound::Music2, QSound::MusicVolume);
-    QSound::SetPairTargetVolume(QSound::Ambience1, QSound::Ambience2, QSound::AmbienceVolume);
 }
 
 // Scenes with a sound of their own: the loop of rows 4 and 12 (the latter until its fight is

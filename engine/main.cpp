@@ -277,12 +277,7 @@ void TMainForm::Timer1Timer() {
         OpenProjectComplete();
         return;
     }
-    // The game draws its own cursor; with the sound-management window beside a windowed game
-    // the system cursor stays for that window.
-    if (global::GameConfig.SoundManagement && !global::GameConfig.FullScreen)
-        QSoundManagementForm.Visible = true;
-    else
-        gfxDisplay::GameWindow().ShowSystemCursor(false);
+    HideSystemCursor();
     rm::LoadingStep = 0;
     rm::LoadingStepTick = plat::GetTickCount();
     MessageLoop().SetIdleHandler([] { QGame2Form.AppEventsIdleLoading(); });
@@ -300,6 +295,15 @@ void TMainForm::OpenProjectComplete() {
     QSceneForm.LoadScene(StartScene - 1);
     QSoundManagementForm.CBScenes.Select(StartScene - 1);
     QObjektInspektorForm.CBObjects.Select(0);
+}
+
+void TMainForm::HideSystemCursor() {
+    // The game draws its own cursor; with the sound-management window beside a windowed game
+    // the system cursor stays for that window.
+    if (global::GameConfig.SoundManagement && !global::GameConfig.FullScreen)
+        QSoundManagementForm.Visible = true;
+    else
+        gfxDisplay::GameWindow().ShowSystemCursor(false);
 }
 
 void TMainForm::Button1Click() { StorageForm.Visible = true; }

@@ -24,6 +24,9 @@ public:
     void FormDestroy();
     void Button1Click();   // "Storage"
     void Button3Click();   // "> Game2 <"
+    // Hides the system cursor over the game window (the game draws its own), or shows the
+    // sound-management window beside a windowed game.
+    void HideSystemCursor();
     void ToolButtonLadenClick() {}
 
     void OpenProjectComplete();

@@ -121,6 +121,7 @@ void TQGame2Form::InitialiseGameLoop() {
     rm::EffectiveHalt = rm::SceneChangeHalt = rm::ScriptHalt = 0;
     rm::GamePaused = false;
     FramesDrawn = 0;
+    LastClickTick = plat::GetTickCount();
     ChangeVerb = RefusalIndex = 0;
     rm::SceneBrightness = rm::SceneBrightnessTarget = 255.0;
     rm::SceneFadeSpeed = 4.0;
@@ -139,7 +140,9 @@ void TQGame2Form::InitialiseGameLoop() {
     rm::DialogColor = 0x00FFFF; // yellow as 0x00BBGGRR
     rm::HeroHidden = rm::HeroAtDevice = false;
     rm::Speaking.PersonSpeaks = false;
+    QActionScripts::ResetRiddleDecisions();
     LineRunning = false;
+    MainForm.HideSystemCursor();
     global::DebugLog("Starting Regular Game");
     global::DebugLog(std::string(50, '#'));
     MessageLoop().SetIdleHandler([this] { AppEventsIdle(); });
@@ -166,13 +169,44 @@ void TQGame2Form::DrawScene2() {
     ++FramesDrawn;
 }
 
+namespace {
+
+// The hint at the top left: skip a cut scene, or go back to the title from the credits.
+void DrawHints(int scene) {
+    static const int SkipScenes[] = {44, 45, 46, 48, 52, 66, 67, 68};
+    if (std::find(std::begin(SkipScenes), std::end(SkipScenes), scene) != std::end(SkipScenes))
+        gfxWrapper::DrawSpriteUnlit(10, 30, rm::PicSceneCommentSzeneUeberspringen.Picture);
+    else if (scene == 49 || scene == 64)
+        gfxWrapper::DrawSpriteUnlit(10, 30, rm::PicSceneCommentZurueckZumHauptmenue.Picture);
+}
+
+// The current frame of cursor animation kind with its top-left corner at (x, y).
+void DrawCursorFrame(int kind, int x, int y) {
+    if (kind < 1 || kind > 14) return;
+    const TObjectAnimation& c = rm::Cursors[kind];
+    const int frame = c.Frame >= 0 && c.Frame < c.FrameCount ? c.Frame : 0;
+    gfxWrapper::DrawSpriteUnlit(x, y, c.Frames[frame].Picture);
+}
+
+// A person's answer inside a conversation is told apart from the hero's lines by its colour.
+constexpr int AnswerColour = 0xFFE6E6; // (230, 230, 255) as 0x00BBGGRR
+
+} // namespace
+
 void TQGame2Form::DrawScene() {
-    const plat::Point mouse = gfxDisplay::Pointer();
+    const plat::Point mouse = GetMouseCoordinates();
+    const int mx = mouse.X, my = mouse.Y;
     const int scene = rm::CurrentScene + 1;
+    const bool regular = IsRegularGameScene();
     gfxWrapper::BeginFrame(global::GameConfig.LinearFiltering);
     if (rm::SceneLoading) {
-        // While a scene loads only the frame border, the hints and the cursor are shown.
+        // While a scene loads the picture is not ready; the frame, the bar and the hints stay.
         DrawFrameBorder();
+        if (regular) {
+            QItems::Items_DrawBar(mx, my);
+            DrawOptionen(mx, my);
+        }
+        DrawHints(scene);
     } else {
         gfxWrapper::DrawSpriteBrightness(0, 50, rm::BackgroundLeft.Picture, rm::SceneBrightness);
         gfxWrapper::DrawSpriteBrightness(509, 50, rm::BackgroundRight.Picture, rm::SceneBrightness);
@@ -191,32 +225,82 @@ void TQGame2Form::DrawScene() {
         gfxWrapper::DrawHero(LBWaypoints.Count() > 0);
         drawObjects(false);
         DrawFrameBorder();
-        // The options button and the verb coin follow the bar here in a regular scene.
-        if (IsRegularGameScene()) QItems::Items_DrawBar(mouse.X, mouse.Y);
-    }
-    // Hints in the cut scenes and the credits.
-    static const int SkipScenes[] = {44, 45, 46, 48, 52, 66, 67, 68};
-    if (std::find(std::begin(SkipScenes), std::end(SkipScenes), scene) != std::end(SkipScenes))
-        gfxWrapper::DrawSpriteUnlit(10, 30, rm::PicSceneCommentSzeneUeberspringen.Picture);
-    else if (scene == 49 || scene == 64)
-        gfxWrapper::DrawSpriteUnlit(10, 30, rm::PicSceneCommentZurueckZumHauptmenue.Picture);
-    if (!rm::SceneLoading) {
-        // The help overlay and the in-game screens come in here, around the dialog options.
-        QDialog::DrawDialogOptions(mouse.X, mouse.Y);
-        DrawGUI(mouse.X, mouse.Y);
+        if (regular) {
+            QItems::Items_DrawBar(mx, my);
+            DrawOptionen(mx, my);
+            DrawScene_Interface();
+        }
+        DrawHints(scene);
+        DrawScene_Spielhilfe();
+        QDialog::DrawDialogOptions(mx, my);
+        // The in-game screens lie over everything but the text line and the pointer.
+        DrawGUI(mx, my);
         int colour = 0xFFFFFF;
         if (rm::Speaking.Active) {
             rm::MouseOverText = rm::Speaking.Text;
-            colour = rm::DialogColor;
+            colour = QDialog::MyDialog.State == 2 ? AnswerColour : rm::DialogColor;
         }
         gfxWrapper::TextOut({0, 563, 799, 588}, rm::MouseOverText + " ", 400, 0, 6, 0, colour);
     }
     const int held = rm::Items.HeldItem;
     if (held >= 0 && held < QItems::ItemCount)
-        gfxWrapper::DrawSpriteBrightness(mouse.X, mouse.Y, rm::Items.ItemList[held].Picture, 255);
-    if (rm::EffectiveHalt == 1 || rm::EffectiveHalt == 2) rm::CursorKind = 7;
-    DrawCursor(mouse.X, mouse.Y);
+        gfxWrapper::DrawSpriteBrightness(mx, my, rm::Items.ItemList[held].Picture, 255);
+    // Nothing under the pointer can be used while input waits or a conversation runs.
+    if (rm::EffectiveHalt == 1 || rm::EffectiveHalt == 2)
+        rm::CursorKind = 7;
+    else if (QDialog::MyDialog.Active)
+        rm::CursorKind = 1;
+    DrawCursor(mx, my);
     gfxWrapper::EndFrame();
+}
+
+void TQGame2Form::DrawOptionen(int mx, int my) {
+    if (mx >= 750 && mx <= 799 && my >= 0 && my <= 49) {
+        rm::CursorKind = 15;
+        gfxWrapper::DrawSpriteUnlit(744, -9, rm::PicOptionenObenRechtsOV.Picture);
+        if (!QDialog::MyDialog.Active) rm::MouseOverText = "Optionen";
+    } else {
+        gfxWrapper::DrawSpriteUnlit(744, -9, rm::PicOptionenObenRechts.Picture);
+    }
+}
+
+void TQGame2Form::DrawScene_Interface() {
+    const TVerbCoin& c = rm::VerbCoin;
+    if (!c.ButtonHeld || !c.HasTarget || !c.Shown) return;
+    if (c.TalkOffered) gfxWrapper::DrawSpriteUnlit(c.X - 27, c.Y - 58, c.TalkIcon.Picture);
+    gfxWrapper::DrawSpriteUnlit(global::GameConfig.OrientationRight ? c.X - 55 : c.X + 1, c.Y - 29,
+                                c.LookIcon.Picture);
+    gfxWrapper::DrawSpriteUnlit(c.X - 27, c.Y, c.UseIcon.Picture);
+}
+
+void TQGame2Form::DrawScene_Spielhilfe() {
+    if (!rm::HelpOverlay || QDialog::MyDialog.Active) return;
+    const TGameConfig& config = global::GameConfig;
+    const int held = rm::Items.HeldItem;
+    const bool combinations = config.HelpCombinations && held >= 0 && held < QItems::ItemCount;
+    for (int r = 1; r <= rm::HotSpotCount; ++r) {
+        const TQHotSpot& h = rm::HotSpots[r];
+        // A hot spot that is switched off gets no marker: it would lead the player nowhere.
+        if (!h.Active || h.Id < 0) continue;
+        const int hx = h.HelpX, hy = h.HelpY;
+        const bool plain = h.Cursor == 1 || h.Cursor == 2 || h.Cursor == 15;
+        const bool exit = (h.Cursor >= 3 && h.Cursor <= 6) || (h.Cursor >= 8 && h.Cursor <= 11);
+        const bool shown = !(plain && !config.HelpHotspots) && !(exit && !config.HelpExits);
+        if (combinations && h.Verbs != 0) {
+            const auto& entries = rm::Items.ItemList[static_cast<size_t>(held)].UsableHotSpots;
+            if (std::any_of(entries.begin(), entries.end(),
+                            [&](const TUsable_HotSpot& e) { return e.HotSpotNr == h.Number; })) {
+                DrawCursorFrame(14, hx - 28, hy - 30);
+                continue;
+            }
+        }
+        if (!shown) continue;
+        const int kind = GetSceneAlreadyEnteredCursor(r);
+        if (kind == 1 || kind == 2 || kind == 15)
+            DrawCursorFrame(13, hx - 28, hy - 30);
+        else
+            DrawCursorFrame(kind, hx, hy);
+    }
 }
 
 void TQGame2Form::DrawTextScroll() {
@@ -238,11 +322,19 @@ void TQGame2Form::TextoutScroll(int x, int y, const std::string& line) {
 }
 
 void TQGame2Form::DrawCursor(int mx, int my) {
+    // The changing-verb scheme shows which verb a click applies, at the pointer.
+    if (global::GameConfig.Scheme == 3 && rm::CursorKind == 2 && rm::Items.HeldItem < 0) {
+        const TVerbCoin& c = rm::VerbCoin;
+        const TPictureSlot& icon = ChangeVerb == 1 ? c.UseIcon1 : ChangeVerb == 2 ? c.TalkIcon1 : c.LookIcon1;
+        gfxWrapper::DrawSpriteUnlit(mx - 2, my - 2, icon.Picture);
+        const TObjectAnimation& highlight = rm::Cursors[2];
+        DrawCursorFrame(2, mx - highlight.HotX, my - highlight.HotY);
+        return;
+    }
     const int kind = rm::CursorKind == 15 ? 2 : rm::CursorKind;
     if (kind < 1 || kind > 14) return;
     const TObjectAnimation& c = rm::Cursors[kind];
-    const int frame = c.Frame >= 0 && c.Frame < c.FrameCount ? c.Frame : 0;
-    gfxWrapper::DrawSpriteUnlit(mx - c.HotX, my - c.HotY, c.Frames[frame].Picture);
+    DrawCursorFrame(kind, mx - c.HotX, my - c.HotY);
 }
 
 // ---------------------------------------------------------------------------------------

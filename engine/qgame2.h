@@ -2,11 +2,13 @@
 // loading sequence run from the idle handler, and (as the engine grows) the loop and the
 // input handlers that drive a running game.
 #pragma once
+#include "engine/QItems.h"
 #include "plat/clock.h"
 #include "plat/events.h"
 #include "plat/gfx.h"
 #include "plat/listbox.h"
 
+#include <array>
 #include <string>
 
 struct TQHotSpot;
@@ -81,8 +83,16 @@ public:
     bool GUIMyMouseUp();
     bool GUIMyMouseMove(int x, int y);
     void DrawScene2();
-    // The animated cursor at the pointer.
+    // The animated cursor at the pointer; in the changing-verb scheme over a hot spot, the
+    // current verb's icon with the highlighted cursor.
     void DrawCursor(int mx, int my);
+    // The options button at the top right, lit while the pointer is on it.
+    void DrawOptionen(int mx, int my);
+    // The verb coin around the press point while the button is held on something with verbs.
+    void DrawScene_Interface();
+    // The help overlay while space is held: a marker at each hot spot, a green one where the
+    // held item can be used.
+    void DrawScene_Spielhilfe();
     // The credits text, line by line between its limits.
     void DrawTextScroll();
     void TextoutScroll(int x, int y, const std::string& line);
@@ -111,6 +121,8 @@ private:
     void QueueVerb(const TQHotSpot& h, const std::string& verb);
     // With an item held, uses it on the hot spot instead of a verb; true when one is held.
     bool HeldItemUsedInstead(const TQHotSpot& h);
+    // Queues the next refusal of set A (talking to a thing) or B and advances RefusalIndex.
+    void QueueRefusal(bool talkToThing);
     void EscapeKey(int scene);
 
 public:
@@ -154,3 +166,9 @@ public:
 };
 
 extern TQGame2Form QGame2Form;
+
+// The hero's answers when the player talks to a thing (A) or uses the use verb on a person
+// (B), five of each, taken in turn through RefusalIndex. Each is a TURNSPEAK line, the second
+// of B followed by a SPEAK line without voice.
+const std::array<TScriptSequenceArray, 5>& RefusalSetA();
+const std::array<TScriptSequenceArray, 5>& RefusalSetB();

@@ -17,12 +17,13 @@
 #include "engine/main.h"
 #include "engine/pathfinding.h"
 #include "engine/qgame2.h"
-#include "engine/qgame2Movement.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
 #include "plat/clock.h"
+#include "plat/log.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace {
@@ -52,8 +53,6 @@ int BarItemAt(int x, int y) {
 void LookAtItem(int index) {
     QItems::Items_Look(index);
 }
-// The refusal sentences arrive with the hero's speech texts.
-void SpeakRefusal(bool) {}
 
 // The automatic save, taken before the load screen and before quitting.
 void WriteSlot0() {
@@ -61,8 +60,20 @@ void WriteSlot0() {
     QSaveSystem::SaveSystem_WriteSlot(0);
 }
 
+// A number from the tables that names nothing is reported once, not at every pointer move.
+void WarnOnce(const std::string& message) {
+    static std::set<std::string> told;
+    if (told.insert(message).second) plat::Warning(message);
+}
+
 int ClickCell(int x, int y) {
-    return rm::ClickRaster.Get(x / 5, y / 5, 0);
+    const int cell = rm::ClickRaster.Get(x / 5, y / 5, 0);
+    // No record answers such a cell, so it does nothing; the raster file is what is wrong.
+    if (cell > rm::HotSpotCount)
+        WarnOnce("click raster of scene " + std::to_string(rm::CurrentScene + 1) + ": value " +
+                 std::to_string(cell) + " names no hot spot (1-" + std::to_string(rm::HotSpotCount) +
+                 "); ignored");
+    return cell;
 }
 
 std::string KeywordOf(const std::string& line) {
@@ -73,8 +84,23 @@ bool IsExitCursor(int kind) {
     return (kind >= 3 && kind <= 6) || kind == 12;
 }
 
-bool SceneEntered(int scene) {
-    return scene >= 1 && scene < rm::GameFlagCount && rm::GameFlags[scene];
+bool SceneEntered(const TQHotSpot& h) {
+    const int scene = h.VisitScene;
+    if (scene >= 1 && scene < rm::GameFlagCount) return rm::GameFlags[scene];
+    if (scene != 0)
+        WarnOnce("hot spot " + std::to_string(h.Number) + ": visit scene " + std::to_string(scene) +
+                 " is outside 1-100; the exit never counts as visited");
+    return false;
+}
+
+// The hot spot's mouse-over object, or 0 when it has none or names no scene object.
+int MouseOverObject(const TQHotSpot& h) {
+    const int object = h.MouseOverObject;
+    if (object >= 1 && object <= rm::SceneObjectCount) return object;
+    if (object > 0)
+        WarnOnce("hot spot " + std::to_string(h.Number) + ": mouse-over object " + std::to_string(object) +
+                 " is outside 1-" + std::to_string(rm::SceneObjectCount) + "; ignored");
+    return 0;
 }
 
 // The first record with this click id, active or not; nullptr when none has it.
@@ -95,6 +121,37 @@ bool IsRowOf(int row, const TQHotSpot& h, const std::string& verb) {
 
 } // namespace
 
+const std::array<TScriptSequenceArray, 5>& RefusalSetA() {
+    static const std::array<TScriptSequenceArray, 5> set = {{
+        {"TURNSPEAK_Mit Dingen rede ich nicht._refa1.ogg_1400_6000"},
+        {"TURNSPEAK_Das antwortet mir ja doch nicht._refa2.ogg_1700_8000"},
+        {"TURNSPEAK_Selbstgespräche helfen hier nicht._refa3.ogg_1600_7000"},
+        {"TURNSPEAK_Es hört mir sowieso nicht zu._refa4.ogg_1700_7000"},
+        {"TURNSPEAK_Nein._refa5.ogg_900_4000"},
+    }};
+    return set;
+}
+
+const std::array<TScriptSequenceArray, 5>& RefusalSetB() {
+    static const std::array<TScriptSequenceArray, 5> set = {{
+        {"TURNSPEAK_Lieber nicht anfassen._refb1.ogg_1300_6000"},
+        {"TURNSPEAK_Hm._refb2.ogg_900_1000", "SPEAK_Das wäre unhöflich._NULL_1300_6000"},
+        {"TURNSPEAK_Das käme nicht gut an._refb3.ogg_1700_7000"},
+        {"TURNSPEAK_Besser nicht._refb4.ogg_1200_7000"},
+        {"TURNSPEAK_Ich sollte lieber mit ihr reden._refb5.ogg_1700_8000"},
+    }};
+    return set;
+}
+
+void TQGame2Form::QueueRefusal(bool talkToThing) {
+    // Both sets share one counter, so the player rarely hears the same sentence twice running.
+    RefusalIndex = std::clamp(RefusalIndex, 0, 4);
+    const auto& set = talkToThing ? RefusalSetA() : RefusalSetB();
+    for (const std::string& line : set[static_cast<size_t>(RefusalIndex)])
+        if (!line.empty()) LBActionScripts.Add(line);
+    RefusalIndex = (RefusalIndex + 1) % 5;
+}
+
 plat::Point TQGame2Form::GetMouseCoordinates() const {
     // Rasters are indexed by the pointer, and a window can report positions beyond its edge
     // while a button is held.
@@ -114,7 +171,7 @@ bool TQGame2Form::IsRegularGameScene() const {
 
 int TQGame2Form::GetSceneAlreadyEnteredCursor(int record) const {
     const TQHotSpot& h = rm::HotSpots[record];
-    if (!SceneEntered(h.VisitScene)) return h.Cursor;
+    if (!SceneEntered(h)) return h.Cursor;
     switch (h.Cursor) {
     case 3:
         return 8;
@@ -198,7 +255,7 @@ void TQGame2Form::MyClick(int button) {
     }
     const int cell = ClickCell(x, y);
     if (cell <= 1) {
-        if (cell == 0 && rm::Items.HeldItem >= 0) {
+        if (rm::Items.HeldItem >= 0) {
             rm::Items.HeldItem = -1;
             return;
         }
@@ -232,7 +289,7 @@ void TQGame2Form::MyClick(int button) {
             if (IsExitCursor(h.Cursor)) {
                 // A known exit: skip the walk there and change the scene at once. An exit
                 // not yet taken keeps its walk.
-                if (SceneEntered(h.VisitScene)) {
+                if (SceneEntered(h)) {
                     LineRunning = false;
                     LBWaypoints.Clear();
                     while (LBActionScripts.Count() > 0 && HeadKeyword() != "LOADSCENE")
@@ -269,8 +326,9 @@ void TQGame2Form::MyMouseDown(int button) {
 
 void TQGame2Form::MyMouseDown_Simple(int, int x, int y) {
     const int cell = ClickCell(x, y);
-    // A press on a hot spot interrupts a walk.
-    if (cell >= 2 && HeadKeyword() == "WALKTO") DropQueue();
+    // A press on a hot spot interrupts the player's walk; a walk inside a conversation is the
+    // dialog's own and keeps its lines.
+    if (cell >= 2 && HeadKeyword() == "WALKTO" && !DialogRunning()) DropQueue();
     rm::VerbCoin.HasTarget = false;
     if (LineRunning || LBWaypoints.Count() > 0) return;
     if (cell >= 2)
@@ -318,6 +376,8 @@ void TQGame2Form::MyMouseDown_Coin(int button, int x, int y) {
 }
 
 void TQGame2Form::MyMouseUp(int button) {
+    // The button is up whatever else happens; a coin left armed would show at the next press.
+    rm::VerbCoin.ButtonHeld = false;
     if (rm::EffectiveHalt != 0) return;
     const plat::Point p = GetMouseCoordinates();
     if (GUIMyMouseUp()) return;
@@ -354,20 +414,24 @@ void TQGame2Form::MyMouseUp_Change(int button, int, int) {
             break;
         case 1:
             if (h->Person && !holding)
-                SpeakRefusal(false);
+                QueueRefusal(false);
             else if (!HeldItemUsedInstead(*h) && regular)
                 QueueVerb(*h, "REDEN");
             break;
         default:
             if (!h->Person)
-                SpeakRefusal(true);
+                QueueRefusal(true);
             else if (!HeldItemUsedInstead(*h) && regular)
                 QueueVerb(*h, "REDEN");
             break;
         }
         return;
     }
-    if (BarItemAt(rm::VerbCoin.X, rm::VerbCoin.Y) >= 0 && !holding) ChangeVerb = (ChangeVerb + 1) % 3;
+    // A press in the bar is about the bar item only; the remembered hot spot is an old one.
+    if (rm::VerbCoin.Y < 50) {
+        if (BarItemAt(rm::VerbCoin.X, rm::VerbCoin.Y) >= 0 && !holding) ChangeVerb = (ChangeVerb + 1) % 3;
+        return;
+    }
     if (!h || h->Verbs != 3) return;
     const TStringGrid& g = StorageForm.SGQActionList;
     for (int row = 0; row < g.RowCount(); ++row) {
@@ -385,7 +449,6 @@ void TQGame2Form::MyMouseUp_Change(int button, int, int) {
 
 void TQGame2Form::MyMouseUp_Coin(int, int x, int y) {
     TVerbCoin& coin = rm::VerbCoin;
-    coin.ButtonHeld = false;
     const TQHotSpot* h = PendingHotSpot();
     if (rm::Items.HeldItem >= 0 && coin.HasTarget) {
         if (h) HeldItemUsedInstead(*h);
@@ -400,14 +463,14 @@ void TQGame2Form::MyMouseUp_Coin(int, int x, int y) {
         if (h->Person)
             QueueVerb(*h, "REDEN");
         else
-            SpeakRefusal(true);
+            QueueRefusal(true);
     } else if (rm::InHandVerb(x, y)) {
         if (inBar)
             rm::Items.HeldItem = coin.Item;
         else if (verbs && !h->Person)
             QueueVerb(*h, "REDEN");
         else if (verbs)
-            SpeakRefusal(false);
+            QueueRefusal(false);
     } else if (rm::InEyeVerb(x, y)) {
         if (inBar)
             LookAtItem(coin.Item);
@@ -431,15 +494,15 @@ void TQGame2Form::MyMouseMove() {
         for (int r = 1; r <= rm::HotSpotCount; ++r)
             if (rm::HotSpots[r].Active && rm::HotSpots[r].Id == cell) rm::CursorKind = 15;
     const bool textMayChange = LBActionScripts.Count() == 0 || HeadKeyword() == "WALKTO";
-    auto setObjectVisible = [](int object, bool visible) {
-        if (object >= 1 && object <= rm::SceneObjectCount) rm::SceneObjects[object].Visible = visible;
+    auto setObjectVisible = [](const TQHotSpot& h, bool visible) {
+        if (const int object = MouseOverObject(h)) rm::SceneObjects[object].Visible = visible;
     };
     if (cell == 0) {
         rm::MouseOverText.clear();
         if (!rm::ItemMouseOverText.empty() && !DialogRunning() && (!LineRunning || HeadKeyword() == "WALKTO"))
             rm::MouseOverText = rm::ItemMouseOverText;
         for (int r = 1; r <= rm::HotSpotCount; ++r)
-            setObjectVisible(rm::HotSpots[r].MouseOverObject, false);
+            setObjectVisible(rm::HotSpots[r], false);
     } else {
         for (int r = 1; r <= rm::HotSpotCount; ++r) {
             const TQHotSpot& h = rm::HotSpots[r];
@@ -450,21 +513,20 @@ void TQGame2Form::MyMouseMove() {
                 }
                 if (!DialogRunning() && textMayChange) rm::MouseOverText = h.Text;
                 if (!held) rm::CursorKind = GetSceneAlreadyEnteredCursor(r);
-                if (h.MouseOverObject >= 1 && h.MouseOverObject <= rm::SceneObjectCount) {
-                    TQSound& hover = QSound::HoverSound;
-                    if (!rm::SceneObjects[h.MouseOverObject].Visible) {
+                if (const int object = MouseOverObject(h)) {
+                    if (!rm::SceneObjects[object].Visible) {
                         TSpeakerLevels levels;
                         levels.fill(0.8f);
-                        QSound::PlaySlot(hover, levels);
+                        QSound::PlaySlot(QSound::HoverSound, levels);
                     }
-                    setObjectVisible(h.MouseOverObject, true);
+                    rm::SceneObjects[object].Visible = true;
                 }
             } else {
                 if (h.Id == cell) {
                     rm::MouseOverText.clear();
                     rm::CursorKind = 1;
                 }
-                setObjectVisible(h.MouseOverObject, false);
+                setObjectVisible(h, false);
             }
         }
     }
@@ -496,6 +558,8 @@ void TQGame2Form::FormKeyDown(plat::Key key) {
     }
     if (!DialogRunning() && !LineRunning && (IsRegularGameScene() || scene == 43)) {
         DropQueue();
+        // The screens read the slots themselves; after a failed automatic save its message
+        // stays, and the quit box asks whether to quit all the same.
         if (key == plat::Key::F5) {
             if (scene != 43) WriteSlot0();
             OpenLoadScreen();
@@ -517,8 +581,7 @@ void TQGame2Form::EscapeKey(int scene) {
     }
     const bool cutScene = scene == 44 || scene == 45 || scene == 46 || scene == 48 || scene == 52 ||
                           (scene >= 66 && scene <= 68) || (scene == 49 && global::GameConfig.Final);
-    if (cutScene) {
-        if (!LineRunning) return;
+    if (cutScene && LineRunning && LBActionScripts.Count() > 0) {
         const std::string head = LBActionScripts.Item(0);
         if (KeywordOf(head) == "LOADSCENENOFADING" || head.starts_with("SCENEFADE_IN") ||
             head.starts_with("SCENEFADE_OUT"))
@@ -526,23 +589,33 @@ void TQGame2Form::EscapeKey(int scene) {
         LineRunning = false;
         DoStopSpeaking();
         rm::DialogColor = 0x0000FFFF; // yellow
-        // Skip to the cut scene's next escape point; input may arrive while lines go.
+        // Skip to the cut scene's next escape point. No messages are handled in between: a
+        // second Esc or a click arriving here would work on a queue half skipped.
         while (LBActionScripts.Count() > 0) {
             const bool escapePoint = LBActionScripts.Item(0).starts_with("ESCAPEPOINT");
             LBActionScripts.Delete(0);
-            if (qgame2Movement::ProcessMessages) qgame2Movement::ProcessMessages();
             if (escapePoint) break;
         }
         return;
     }
+    // The finished credits have nothing left to skip; Esc then leads back to the title.
+    if (cutScene && scene != 49) return;
     const std::string k = HeadKeyword();
     if (LineRunning && (k == "SPEAK" || k == "PERSONSPEAK")) {
         DoStopSpeaking();
         return;
     }
-    if (DialogRunning() || LineRunning || !IsRegularGameScene()) return;
-    DropQueue();
-    OpenInGameMenu();
+    if (DialogRunning() || LineRunning) return;
+    if (IsRegularGameScene()) {
+        DropQueue();
+        OpenInGameMenu();
+    } else if (scene == 49 || scene == 64) {
+        // The credits and the reserve scene show the way back to the title.
+        DropQueue();
+        LBActionScripts.Add("SETMIXERFADERMSEC_10");
+        LBActionScripts.Add("LOADSCENE_43");
+        LBActionScripts.Add("POSITION_400_-1000");
+    }
 }
 
 void TQGame2Form::FormKeyUp(plat::Key key) {

@@ -36,9 +36,7 @@ protected:
         const std::string path = testsupport::FixturePath("mini/dialog/QDialog.csv");
         auto lines = plat::ReadLines(path);
         ASSERT_TRUE(lines.has_value());
-        testsupport::CapturedWarnings warnings;
         TStorageForm::LinesIntoStringGrid(QDialog::ValidDialogRows(*lines, path), StorageForm.SGDialog, 19);
-        EXPECT_TRUE(warnings.Contains("line 5")) << "the mini table's short row is reported";
     }
     // A table from rows "id;group;text;answer;available;oneShot;next;script".
     static void Table(std::initializer_list<std::vector<std::string>> rows) {
@@ -208,6 +206,52 @@ TEST_F(Dialog, ListedTextsAndSpeechParts) {
     QDialog::DoDialog();
     EXPECT_THAT(Queued(),
                 ElementsAre("SPEAK_a_v.ogg_100_1", "SPEAK_b_NULL_200_2", "SPEAK_c_NULL_300_3", "SLEEP_300"));
+
+    // A text ending in a line break keeps its last, empty part.
+    QGame2Form.LBActionScripts.Clear();
+    QDialog::ChooseDialogOption("1", "A", "0");
+    d.HeroText = "a\r\n";
+    d.HeroDurations = "100\r\n";
+    d.HeroRates = "1\r\n";
+    d.HeroVoice = "v.ogg";
+    QDialog::DoDialog();
+    EXPECT_THAT(Queued(), ElementsAre("SPEAK_a_v.ogg_100_1", "SPEAK__NULL__", "SLEEP_300"));
+}
+
+TEST_F(Dialog, ClimbFromAnExhaustedGroupClearsOneShotsIntoItAndJumpsBackPastItself) {
+    Table({{"1", "A", "Zu B", "Gut.", "J", "J", "B"},
+           {"2", "A", "Ende", "Tschau.", "J", "N", "-1"},
+           {"3", "B", "Zu C", "Ja.", "J", "N", "C"},
+           {"5", "B", "Später", "Nein.", "N", "N", "0"},
+           {"4", "C", "Zurück", "So.", "J", "N", "B"}});
+    Execute("DIALOGNOINTROANIM_1_A");
+    const auto& d = QDialog::MyDialog;
+    RunUntilChoiceOrEnd();
+    Click("Zu B");
+    RunUntilChoiceOrEnd();
+    Click("Zu C"); // C has one row: it plays at once and leads back to B
+    for (int i = 0; i < 3000 && d.CurrentRow != "4"; ++i)
+        Step();
+    ASSERT_EQ(d.CurrentRow, "4");
+    Execute("DIALOGVISUAL_3_FALSE"); // B has nothing left when the answer ends
+    RunUntilChoiceOrEnd();
+    // Row 4's group was entered from B itself, so the climb takes B's own source, A; the
+    // one-shot option into the exhausted B is gone.
+    ASSERT_TRUE(d.Active) << "the climb found its way back";
+    EXPECT_EQ(d.CurrentGroup, "A");
+    EXPECT_EQ(Available("1"), "");
+    EXPECT_THAT(Shown(), ElementsAre("Ende"));
+}
+
+TEST_F(Dialog, AConversationStartedInsideAnotherRestoresTheVolumesOfBefore) {
+    Table({{"1", "A", "a", "x", "J", "N", "-1"}, {"2", "A", "b", "x", "J", "N", "-1"}});
+    Execute("DIALOGNOINTROANIM_1_A");
+    Execute("DIALOGNOINTROANIM_1_A");
+    EXPECT_EQ(QSound::MusicVolume, 85);
+    EXPECT_EQ(QSound::AmbienceVolume, 50);
+    QDialog::OpenDialogGroup("-1", "-1");
+    EXPECT_EQ(QSound::MusicVolume, 255);
+    EXPECT_EQ(QSound::AmbienceVolume, 150);
 }
 
 TEST_F(Dialog, OptionBandsByYAlone) {
@@ -260,17 +304,25 @@ TEST_F(Dialog, DialogVisualSetsEveryRowWithTheId) {
     EXPECT_TRUE(rm::ScriptStateList.empty()) << "the save system keeps the flags, not the lines";
 }
 
-TEST_F(Dialog, BrokenRowsAreNamedAndLeftOut) {
+TEST_F(Dialog, ShortRowsArePaddedAndOnlyUnusableRowsLeftOut) {
     const std::string full = ";;;1;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1";
     testsupport::CapturedWarnings warnings;
-    const auto rows =
-        QDialog::ValidDialogRows({"1" + full, "2;;;1;kurz", "", "3;;;x1;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1",
-                                  "4;;;;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1", "5" + full},
-                                 "QDialog.csv");
-    EXPECT_THAT(rows, ElementsAreArray({"1" + full, "5" + full}));
-    EXPECT_TRUE(warnings.Contains("QDialog.csv line 2"));
-    EXPECT_TRUE(warnings.Contains("QDialog.csv line 4"));
-    EXPECT_TRUE(warnings.Contains("QDialog.csv line 5"));
+    const auto rows = QDialog::ValidDialogRows({"1" + full, "2;;;1;kurz", "", "3;;;A;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1",
+                                                "4;;;;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1", ";;;1;ohne Kennung",
+                                                "7;;;-1;a", "8;;;0;a", "5" + full},
+                                               "QDialog.csv");
+    EXPECT_EQ(rows, (std::vector<std::string>{"1" + full, "2;;;1;kurz;;;;;;;;;;;;;;",
+                                              "3;;;A;a;;b;J;N;0;;;;NULL;1;1;NULL;1;1", "5" + full}));
+    EXPECT_FALSE(warnings.Contains("line 1:") || warnings.Contains("line 2:") || warnings.Contains("line 4:"))
+        << "a text group and a short row are fine";
+    for (const char* line : {"line 5:", "line 6:", "line 7:", "line 8:"})
+        EXPECT_TRUE(warnings.Contains(line)) << line;
+
+    // The padded row has empty cells past its end, not its last field again.
+    TStorageForm::LinesIntoStringGrid(rows, StorageForm.SGDialog, 19);
+    EXPECT_EQ(StorageForm.SGDialog.Cell(4, 1), "kurz");
+    EXPECT_EQ(StorageForm.SGDialog.Cell(7, 1), "");
+    EXPECT_EQ(StorageForm.SGDialog.Cell(18, 1), "");
 }
 
 } // namespace

@@ -1,20 +1,30 @@
 // The game window's input over a small fixture scene: floor clicks and their walks, the
 // debounce, hot-spot clicks and the known-exit skip, cursor kinds and mouse-over text, the
-// pointer beyond the screen, the verb coin's hit areas, and the keys under a halt.
+// pointer beyond the screen, the verb coin's hit areas, each control scheme gesture by gesture
+// with the frame drawn while the button is down, the refusal sets, and the keys.
+#include "engine/OverlaySupport.h"
+#include "engine/QActionScripts.h"
 #include "engine/QDialog.h"
+#include "engine/QGUIMenue.h"
 #include "engine/QItems.h"
+#include "engine/QSaveSystem.h"
 #include "engine/gfxDisplay.h"
+#include "engine/gfxWrapper.h"
 #include "engine/global.h"
 #include "engine/main.h"
+#include "engine/qgame2Movement.h"
 #include "engine/qgame2.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
 #include "plat/clock.h"
 #include "plat/gfx.h"
+#include "plat/paths.h"
 #include "plat/random.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +64,11 @@ protected:
         Form.LBWaypoints.Clear();
         Form.LineRunning = false;
         Form.LastClickTick = 0;
+        Form.ChangeVerb = Form.RefusalIndex = 0;
+        QDialog::MyDialog = TMyDialog{};
+        QItems::Items_Init(false);
+        rm::SceneLoading = false;
+        overlays::UseNamedInterfacePictures();
 
         // Floor (1) below y = 300, an exit (click id 2) at the top left, a bench (3) in the
         // middle, a cell with click id 9 that no record has, the rest without a mark.
@@ -68,9 +83,9 @@ protected:
 
         for (auto& h : rm::HotSpots)
             h = TQHotSpot{};
-        rm::HotSpots[1] = Spot(2, 11, "Tor", 3, 0);
-        rm::HotSpots[1].VisitScene = 5;
-        rm::HotSpots[2] = Spot(3, 12, "Bank", 2, 3);
+        rm::HotSpots[2] = Spot(2, 11, "Tor", 3, 0);
+        rm::HotSpots[2].VisitScene = 5;
+        rm::HotSpots[3] = Spot(3, 12, "Bank", 2, 3);
 
         TStringGrid& g = StorageForm.SGQActionList;
         const std::vector<std::vector<std::string>> rows = {
@@ -87,6 +102,9 @@ protected:
     }
     void TearDown() override {
         rm::EffectiveHalt = 0;
+        rm::Items = TQItems{};
+        QDialog::MyDialog = TMyDialog{};
+        global::GameConfig.Scheme = 1;
         plat::SetClock(nullptr);
     }
 
@@ -119,7 +137,76 @@ protected:
         clock.Advance(600);
     }
     static std::vector<std::string> Queue() { return Form.LBActionScripts.Items; }
+    // The interface pictures of one frame at the pointer, as "name x y" (the options button,
+    // always there, left out).
+    static std::vector<std::string> Overlays() {
+        std::vector<std::string> calls;
+        gfxWrapper::SetCallRecorder(&calls);
+        Form.DrawScene();
+        gfxWrapper::SetCallRecorder(nullptr);
+        std::vector<std::string> shown;
+        for (const std::string& o : overlays::NamedSprites(calls))
+            if (!o.starts_with("options")) shown.push_back(o);
+        return shown;
+    }
+    static std::vector<std::string> Lines(const TScriptSequenceArray& sequence) {
+        std::vector<std::string> lines;
+        for (const std::string& line : sequence)
+            if (!line.empty()) lines.push_back(line);
+        return lines;
+    }
+
+    // One gesture of a control scheme: press, move to the release point, a frame drawn with
+    // the button still down, release there. An expected line ending in "*" matches by prefix.
+    struct Gesture {
+        const char* What;
+        int Button;
+        plat::Point Press, Release;
+        std::vector<std::string> Held;  // the frame's interface pictures while the button is down
+        std::vector<std::string> Queue; // the queue after the release
+        int VerbAfter = -1;             // ChangeVerb afterwards; -1: not checked
+    };
+    void Play(const std::vector<Gesture>& gestures) {
+        for (const Gesture& g : gestures) {
+            SCOPED_TRACE(g.What);
+            Form.LBActionScripts.Clear();
+            Form.LineRunning = false;
+            PointAt(g.Press.X, g.Press.Y);
+            Form.MyMouseMove();
+            Form.MyMouseDown(g.Button);
+            PointAt(g.Release.X, g.Release.Y);
+            Form.MyMouseMove();
+            EXPECT_EQ(Overlays(), g.Held);
+            Form.MyClick(g.Button);
+            Form.MyMouseUp(g.Button);
+            const std::vector<std::string> q = Queue();
+            EXPECT_EQ(q.size(), g.Queue.size()) << ::testing::PrintToString(q);
+            for (size_t i = 0; i < std::min(q.size(), g.Queue.size()); ++i) {
+                const std::string& want = g.Queue[i];
+                if (want.ends_with("*")) {
+                    EXPECT_TRUE(q[i].starts_with(want.substr(0, want.size() - 1))) << q[i];
+                } else {
+                    EXPECT_EQ(q[i], want);
+                }
+            }
+            if (g.VerbAfter >= 0) {
+                EXPECT_EQ(Form.ChangeVerb, g.VerbAfter);
+            }
+            EXPECT_FALSE(rm::VerbCoin.ButtonHeld);
+            clock.Advance(600);
+        }
+    }
+    // An olivine (one look line) in the bar's first slot, x 160-207.
+    static constexpr int BarItem = 7;
+    static void PutItemInTheBar() { rm::Items.ItemList[BarItem].BarSlot = 0; }
 };
+
+const std::string TurnAnyWay = "TURNDIRECTION_*";
+const std::vector<std::string> BenchWalk = {TurnAnyWay, "WALKTO_400_210"};
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 TEST_F(Input, FloorClickWalksOnlyWhenFarEnoughAndNotTooSoon) {
     ClickAt(420, 500); // 20 px from the hero
@@ -193,7 +280,7 @@ TEST_F(Input, ClickIdsWithoutAnActiveRecord) {
     ClickAt(620, 175); // id 9: no record
     EXPECT_TRUE(Queue().empty());
 
-    rm::HotSpots[2].Active = false;
+    rm::HotSpots[3].Active = false;
     rm::Items.HeldItem = 4;
     ClickAt(400, 175);
     EXPECT_TRUE(Queue().empty());
@@ -217,7 +304,7 @@ TEST_F(Input, CursorKindAndMouseOverText) {
     };
     for (const Case& c : cases) {
         rm::GameFlags[5] = c.Entered;
-        rm::HotSpots[1].Cursor = c.Cursor;
+        rm::HotSpots[2].Cursor = c.Cursor;
         rm::VerbCoin.ButtonHeld = c.ButtonHeld;
         rm::CursorKind = 1;
         rm::MouseOverText = "alt";
@@ -282,14 +369,89 @@ TEST_F(Input, EscapeInACutSceneSkipsToItsEscapePoint) {
     rm::CurrentScene = 44; // scene 45
     Form.LBActionScripts.Items = {"SLEEP_500", "SPEAK_a", "ESCAPEPOINT", "LOADSCENE_3"};
     Form.LineRunning = true;
+    int pumped = 0;
+    qgame2Movement::ProcessMessages = [&] { ++pumped; };
     Form.FormKeyDown(plat::Key::Escape);
+    qgame2Movement::ProcessMessages = nullptr;
     EXPECT_EQ(Queue(), (std::vector<std::string>{"LOADSCENE_3"}));
     EXPECT_FALSE(Form.LineRunning);
+    EXPECT_EQ(pumped, 0) << "no input may work on the half-skipped queue";
 
     Form.LBActionScripts.Items = {"SCENEFADE_OUT_4", "ESCAPEPOINT"};
     Form.LineRunning = true;
     Form.FormKeyDown(plat::Key::Escape);
     EXPECT_EQ(Queue().size(), 2u);
+}
+
+TEST_F(Input, EscapeInTheCreditsAndTheReserveSceneGoesBackToTheTitle) {
+    const std::vector<std::string> title = {"SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"};
+    for (const bool final : {false, true})
+        for (const int scene : {49, 64}) {
+            SCOPED_TRACE(std::to_string(scene) + (final ? " finished" : ""));
+            global::GameConfig.Final = final;
+            rm::CurrentScene = scene - 1;
+            Form.LBActionScripts.Items = {"SLEEP_100"};
+            Form.LineRunning = false;
+            Form.FormKeyDown(plat::Key::Escape);
+            EXPECT_EQ(Queue(), title);
+        }
+    // While the finished story's credits run, Esc skips to their escape point instead.
+    rm::CurrentScene = 48;
+    Form.LBActionScripts.Items = {"SLEEP_100", "ESCAPEPOINT", "SLEEP_5"};
+    Form.LineRunning = true;
+    Form.FormKeyDown(plat::Key::Escape);
+    EXPECT_EQ(Queue(), (std::vector<std::string>{"SLEEP_5"}));
+    global::GameConfig.Final = false;
+    // In a cut scene without a running line, and during a conversation elsewhere: nothing.
+    for (const int scene : {45, 49}) {
+        rm::CurrentScene = scene - 1;
+        QDialog::MyDialog.Active = scene == 49;
+        Form.LBActionScripts.Items = {"SLEEP_100"};
+        Form.LineRunning = false;
+        Form.FormKeyDown(plat::Key::Escape);
+        EXPECT_EQ(Queue(), (std::vector<std::string>{"SLEEP_100"})) << scene;
+    }
+}
+
+TEST_F(Input, FunctionKeysSaveDropTheQueueAndQuit) {
+    testsupport::TempDir dir;
+    plat::SetProgramFolder(dir.Str());
+    plat::ClearResolveCache();
+    std::filesystem::create_directories(dir.Path() / "Saves");
+    QSaveSystem::InitialiseSaveSystem();
+    const auto saved = [&] { return dir.Exists("Saves/Save0.svx"); };
+    struct Case {
+        plat::Key Key;
+        int Scene;
+        bool Dialog;
+        bool Dropped, Saved, Quits;
+    };
+    const Case cases[] = {
+        {plat::Key::F6, 1, false, true, false, false},  {plat::Key::F6, 43, false, true, false, false},
+        {plat::Key::F5, 43, false, true, false, false}, {plat::Key::F10, 1, true, false, false, true},
+        {plat::Key::F5, 1, true, false, false, false},  {plat::Key::F5, 45, false, false, false, false},
+        {plat::Key::F5, 1, false, true, true, false},   {plat::Key::F10, 1, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.Key)) + " in scene " + std::to_string(c.Scene));
+        std::filesystem::remove(dir.Path() / "Saves" / "Save0.svx");
+        QGUIMenue::CloseInGameScreens(); // with a screen open a key would only close it
+        MessageLoop() = plat::EventLoop{};
+        rm::CurrentScene = c.Scene - 1;
+        QDialog::MyDialog.Active = c.Dialog;
+        rm::Items.HeldItem = 3;
+        Form.LBActionScripts.Items = {"SLEEP_100"};
+        Form.FormKeyDown(c.Key);
+        EXPECT_EQ(Form.LBActionScripts.Count() == 0, c.Dropped);
+        EXPECT_EQ(saved(), c.Saved);
+        EXPECT_EQ(MessageLoop().Quitting(), c.Quits);
+        EXPECT_EQ(rm::Items.HeldItem, -1) << "every function key drops the held item";
+    }
+    MessageLoop() = plat::EventLoop{};
+    QSaveSystem::SaveSystem_Free();
+    QSaveSystem::SaveSystem.Folder.clear();
+    plat::SetProgramFolder("");
+    plat::ClearResolveCache();
 }
 
 TEST_F(Input, SpaceShowsTheHelpWhileHeld) {
@@ -337,40 +499,225 @@ TEST_F(Input, CoinSchemeQueuesTheVerbReleasedOn) {
     EXPECT_EQ(Queue().back(), "LOADSCENE_5");
 }
 
-TEST_F(Input, ChangeSchemeAppliesTheCurrentVerbAndTheSecondaryButtonAdvancesIt) {
+// The bench (click id 3, record 3) lies at x 350-449, y 150-199; its look lines are SPEAK_a
+// and SPEAK_c, its talk line SPEAK_b; its click line walks to (400, 210). The exit (no verbs)
+// lies at x 0-49, y 100-149. Cursors: 1 plain, 2 highlighted (hot point 1, 1), 3 exit right.
+
+TEST_F(Input, SimpleSchemeGestures) {
+    PutItemInTheBar();
+    Play({
+        {"look at the bench", Primary, {400, 175}, {400, 175}, {"cursor2 399 174"},
+         BenchWalk + std::vector<std::string>{"SPEAK_a", "SPEAK_c"}},
+        {"talk to the bench", Secondary, {400, 175}, {400, 175}, {"cursor2 399 174"}, {"SPEAK_b"}},
+        {"the exit", Primary, {30, 120}, {30, 120}, {"cursor3 22 112"},
+         {TurnAnyWay, "WALKTO_30_160", "SETSCENEBRIGHTNESS_0", "LOADSCENE_5"}},
+        {"walk", Primary, {200, 520}, {200, 520}, {"cursor1 199 519"}, {TurnAnyWay, "WALKTO_200_520"}},
+        {"look at a bar item", Primary, {180, 20}, {180, 20}, {"cursor2 179 19"}, {"TURNSPEAK_*"}},
+    });
+    EXPECT_EQ(rm::Items.HeldItem, -1);
+    Play({{"take a bar item", Secondary, {180, 20}, {180, 20}, {"cursor2 179 19"}, {}}});
+    EXPECT_EQ(rm::Items.HeldItem, BarItem);
+
+    // Mirrored: the right button looks and walks.
+    rm::Items.HeldItem = -1;
+    global::GameConfig.PrimaryButton = 1;
+    global::GameConfig.SecondaryButton = 0;
+    global::GameConfig.OrientationRight = false;
+    Play({
+        {"look with the right button", 1, {400, 175}, {400, 175}, {"cursor2 399 174"},
+         BenchWalk + std::vector<std::string>{"SPEAK_a", "SPEAK_c"}},
+        {"the left button does not walk", 0, {200, 520}, {200, 520}, {"cursor1 199 519"}, {}},
+    });
+}
+
+TEST_F(Input, CoinSchemeGestures) {
+    global::GameConfig.Scheme = 2;
+    PutItemInTheBar();
+    // A press on the bench at (400, 175): talk above, look to the left, use below.
+    const std::vector<std::string> coin = {"talk1 373 117", "look1 345 146", "use1 373 175"};
+    Play({
+        {"look", Primary, {400, 175}, {372, 175}, {"talk1 373 117", "look2 345 146", "use1 373 175", "cursor1 371 174"},
+         {"SPEAK_a", "SPEAK_c"}},
+        {"talk to a thing", Primary, {400, 175}, {400, 146},
+         {"talk2 373 117", "look1 345 146", "use1 373 175", "cursor1 399 145"}, Lines(RefusalSetA()[0])},
+        {"use", Primary, {400, 175}, {400, 204}, {"talk1 373 117", "look1 345 146", "use2 373 175", "cursor1 399 203"},
+         {"SPEAK_b"}},
+        {"release on no verb", Primary, {400, 175}, {400, 175}, coin + std::vector<std::string>{"cursor1 399 174"}, {}},
+        {"the secondary button opens no coin", Secondary, {400, 175}, {400, 175}, {"cursor1 399 174"}, {}},
+        {"an exit has no verbs: its click lines run", Primary, {30, 120}, {30, 120}, {"cursor1 29 119"},
+         {TurnAnyWay, "WALKTO_30_160", "SETSCENEBRIGHTNESS_0", "LOADSCENE_5"}},
+        {"walk", Primary, {200, 520}, {200, 520}, {"cursor1 199 519"}, {TurnAnyWay, "WALKTO_200_520"}},
+        // While held, the pressed slot counts as the one under the pointer: it stays highlighted.
+        {"a bar item's coin has no talk verb", Primary, {180, 20}, {152, 20},
+         {"look2 125 -9", "use1 153 20", "cursor2 151 19"}, {"TURNSPEAK_*"}},
+    });
+    Play({{"take a bar item", Primary, {180, 20}, {180, 49}, {"look1 125 -9", "use2 153 20", "cursor2 179 48"}, {}}});
+    EXPECT_EQ(rm::Items.HeldItem, BarItem);
+
+    // A person answers the talk verb and refuses the use verb (set B, the shared counter at 1).
+    rm::Items.HeldItem = -1;
+    rm::HotSpots[3].Person = true;
+    Play({
+        {"talk to a person", Primary, {400, 175}, {400, 146},
+         {"talk2 373 117", "look1 345 146", "use1 373 175", "cursor1 399 145"}, {"SPEAK_b"}},
+        {"use a person", Primary, {400, 175}, {400, 204},
+         {"talk1 373 117", "look1 345 146", "use2 373 175", "cursor1 399 203"}, Lines(RefusalSetB()[1])},
+    });
+    EXPECT_EQ(Form.RefusalIndex, 2);
+
+    // Mirrored: the right button opens the coin, and the look verb lies right of the press.
+    rm::HotSpots[3].Person = false;
+    global::GameConfig.PrimaryButton = 1;
+    global::GameConfig.SecondaryButton = 0;
+    global::GameConfig.OrientationRight = false;
+    Play({
+        {"look, mirrored", 1, {400, 175}, {428, 175}, {"talk1 373 117", "look2 401 146", "use1 373 175", "cursor1 427 174"},
+         {"SPEAK_a", "SPEAK_c"}},
+        {"the left button opens no coin", 0, {400, 175}, {400, 175}, {"cursor1 399 174"}, {}},
+    });
+}
+
+TEST_F(Input, ChangeSchemeGestures) {
     global::GameConfig.Scheme = 3;
-    struct Case {
-        int Verb;
-        bool Person;
-        std::vector<std::string> Queued;
-    };
-    const Case cases[] = {
-        {0, false, {"SPEAK_a", "SPEAK_c"}},
-        {1, false, {"SPEAK_b"}},
-        {1, true, {}}, // refused: no lines of the hot spot
-        {2, true, {"SPEAK_b"}},
-        {2, false, {}},
-    };
-    for (const Case& c : cases) {
-        Form.ChangeVerb = c.Verb;
-        rm::HotSpots[2].Person = c.Person;
+    PutItemInTheBar();
+    Play({
+        {"look", Primary, {400, 175}, {400, 175}, {"look1 398 173", "cursor2 399 174"},
+         BenchWalk + std::vector<std::string>{"SPEAK_a", "SPEAK_c"}, 0},
+        {"the secondary button on the bench: use", Secondary, {400, 175}, {400, 175},
+         {"look1 398 173", "cursor2 399 174"}, {}, 1},
+        {"use a thing", Primary, {400, 175}, {400, 175}, {"use1 398 173", "cursor2 399 174"},
+         BenchWalk + std::vector<std::string>{"SPEAK_b"}, 1},
+        {"the secondary button on a bar item: talk", Secondary, {180, 20}, {180, 20},
+         {"use1 178 18", "cursor2 179 19"}, {}, 2},
+        {"talk to a thing", Primary, {400, 175}, {400, 175}, {"talk1 398 173", "cursor2 399 174"},
+         BenchWalk + Lines(RefusalSetA()[0]), 2},
+        {"talk to a bar item", Primary, {180, 20}, {180, 20}, {"talk1 178 18", "cursor2 179 19"},
+         {"TURNSPEAK_*"}, 2},
+        {"the verb is shown over hot spots only", Primary, {200, 520}, {200, 520}, {"cursor1 199 519"},
+         {TurnAnyWay, "WALKTO_200_520"}, 2},
+        {"the secondary button on the bench: look", Secondary, {400, 175}, {400, 175},
+         {"talk1 398 173", "cursor2 399 174"}, {}, 0},
+    });
+    EXPECT_EQ(Form.RefusalIndex, 2) << "the bar's talk refusal counts on the same counter";
+
+    rm::HotSpots[3].Person = true;
+    Form.ChangeVerb = 1;
+    Play({{"use a person", Primary, {400, 175}, {400, 175}, {"use1 398 173", "cursor2 399 174"},
+           BenchWalk + Lines(RefusalSetB()[2]), 1}});
+    Form.ChangeVerb = 2;
+    Play({{"talk to a person", Primary, {400, 175}, {400, 175}, {"talk1 398 173", "cursor2 399 174"},
+           BenchWalk + std::vector<std::string>{"SPEAK_b"}, 2}});
+}
+
+TEST_F(Input, TheRefusalSetsTakeTurnsThroughOneCounter) {
+    for (const auto* set : {&RefusalSetA(), &RefusalSetB()})
+        for (const TScriptSequenceArray& entry : *set) {
+            EXPECT_TRUE(entry[0].starts_with("TURNSPEAK_")) << entry[0];
+            EXPECT_NE(entry[0].find(".ogg_"), std::string::npos) << "every entry has its voice: " << entry[0];
+        }
+    EXPECT_EQ(RefusalSetB()[1][1], "SPEAK_Das wäre unhöflich._NULL_1300_6000");
+
+    global::GameConfig.Scheme = 2;
+    for (int i = 0; i < 6; ++i) {
         Form.LBActionScripts.Clear();
         PointAt(400, 175);
         Form.MyMouseDown(Primary);
+        PointAt(400, 146);
+        Form.MyClick(Primary);
         Form.MyMouseUp(Primary);
-        EXPECT_EQ(Queue(), c.Queued) << "verb " << c.Verb << " person " << c.Person;
+        clock.Advance(600);
+        EXPECT_EQ(Queue(), Lines(RefusalSetA()[static_cast<size_t>(i % 5)])) << "refusal " << i;
     }
+}
+TEST_F(Input, FloorClickWithAnItemHeldDropsItAndDoesNotWalk) {
+    for (const int y : {520, 100}) { // floor (1) and a cell without a mark (0)
+        rm::Items.HeldItem = 4;
+        Form.LBActionScripts.Clear();
+        ClickAt(200, y);
+        EXPECT_EQ(rm::Items.HeldItem, -1);
+        EXPECT_TRUE(Queue().empty());
+    }
+}
 
+TEST_F(Input, APersonRefusesAWrongItemOnce) {
+    rm::HotSpots[3].Person = true;
+    for (const int scheme : {1, 2, 3}) {
+        global::GameConfig.Scheme = scheme;
+        rm::Items.HeldItem = BarItem;
+        rm::Items.ItemList[BarItem].NextGiveRefusal = 1;
+        Form.LBActionScripts.Clear();
+        ClickAt(400, 175);
+        EXPECT_EQ(Queue(), Lines(rm::Items.ItemList[BarItem].GiveRefusals[0])) << "scheme " << scheme;
+        EXPECT_EQ(rm::Items.HeldItem, BarItem);
+    }
+}
+
+TEST_F(Input, APressOnAHotSpotKeepsAConversationsWalk) {
+    QDialog::MyDialog.Active = true;
+    Form.LBActionScripts.Items = {"WALKTO_300_400", "PERSONSPEAK_Da._NULL_900_6000"};
+    Form.LBWaypoints.Add("300,400;4");
+    Form.LineRunning = true;
+    for (const int scheme : {1, 3}) {
+        global::GameConfig.Scheme = scheme;
+        ClickAt(400, 175);
+        EXPECT_EQ(Queue().size(), 2u) << "scheme " << scheme;
+        EXPECT_TRUE(Form.LineRunning);
+    }
+}
+
+TEST_F(Input, EveryReleaseLiftsTheButtonAlsoUnderAHalt) {
+    global::GameConfig.Scheme = 2;
+    PointAt(400, 175);
+    Form.MyMouseDown(Primary);
+    ASSERT_TRUE(rm::VerbCoin.ButtonHeld);
+    rm::EffectiveHalt = 1;
+    Form.MyClick(Primary);
+    Form.MyMouseUp(Primary);
+    EXPECT_FALSE(rm::VerbCoin.ButtonHeld) << "the coin would show again once the halt ends";
+}
+
+TEST_F(Input, BarClicksAreNeverDebouncedAndAClickEndsASentence) {
+    PutItemInTheBar();
+    PointAt(180, 20);
+    Form.MyClick(Primary);
+    clock.Advance(100);
+    Form.MyClick(Primary);
+    EXPECT_EQ(Queue().size(), 2u) << "two looks 100 ms apart";
+
+    // A click during speech ends the sentence and the speech queued right behind it, and
+    // starts nothing itself.
+    Form.LBActionScripts.Items = {"SPEAK_a", "SPEAK_b", "PERSONSPEAK_c", "WALKTO_1_2", "SPEAK_d"};
+    Form.LineRunning = true;
+    rm::Speaking.Active = true;
+    rm::Speaking.EndTick = plat::GetTickCount() + 5000;
+    clock.Advance(600);
+    ClickAt(200, 520);
+    EXPECT_EQ(Queue(), (std::vector<std::string>{"SPEAK_a", "WALKTO_1_2", "SPEAK_d"}));
+    EXPECT_EQ(rm::Speaking.EndTick, Start + 700);
+    EXPECT_FALSE(rm::Speaking.Active);
+    Form.LineRunning = false;
+}
+
+TEST_F(Input, TheGameLoopStartsWithAFreshClickTimeAndNoSystemCursor) {
+    int resets = 0;
+    QActionScripts::SetContentHooks({{}, {}, [&] { ++resets; }});
+    auto& window = dynamic_cast<plat::HeadlessWindow&>(gfxDisplay::GameWindow());
+    window.ShowSystemCursor(true);
     Form.ChangeVerb = 2;
-    Form.LBActionScripts.Clear();
-    Form.MyMouseDown(Secondary);
-    Form.MyMouseUp(Secondary);
+    Form.RefusalIndex = 3;
+    Form.InitialiseGameLoop();
+    QActionScripts::SetContentHooks({});
+    MessageLoop() = plat::EventLoop{};
+    EXPECT_EQ(Form.LastClickTick, plat::GetTickCount());
+    EXPECT_FALSE(window.SystemCursorShown());
+    EXPECT_EQ(resets, 1);
     EXPECT_EQ(Form.ChangeVerb, 0);
-    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(Form.RefusalIndex, 0);
+    window.ShowSystemCursor(true);
 }
 
 TEST_F(Input, MouseOverObjectShowsOnItsHotSpotOnly) {
-    rm::HotSpots[2].MouseOverObject = 7;
+    rm::HotSpots[3].MouseOverObject = 7;
     rm::SceneObjects[7].Visible = false;
     PointAt(400, 175);
     Form.MyMouseMove();
@@ -380,6 +727,24 @@ TEST_F(Input, MouseOverObjectShowsOnItsHotSpotOnly) {
     EXPECT_FALSE(rm::SceneObjects[7].Visible);
     EXPECT_EQ(rm::MouseOverText, "");
     rm::SceneObjects[7] = TObjectAnimation{};
+
+    // Numbers that name nothing are reported once and ignored.
+    testsupport::CapturedWarnings warnings;
+    rm::HotSpots[3].MouseOverObject = 99;
+    rm::HotSpots[2].VisitScene = 300;
+    Fill(140, 30, 150, 40, 30);
+    for (const plat::Point p : {plat::Point{400, 175}, plat::Point{720, 175}, plat::Point{30, 120},
+                                plat::Point{400, 175}, plat::Point{720, 175}, plat::Point{30, 120}}) {
+        PointAt(p.X, p.Y);
+        Form.MyMouseMove();
+    }
+    EXPECT_EQ(rm::CursorKind, 3) << "an exit whose visit scene is unknown is not green";
+    ClickAt(720, 175);
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(warnings.Lines().size(), 3u);
+    EXPECT_TRUE(warnings.Contains("hot spot 12: mouse-over object 99"));
+    EXPECT_TRUE(warnings.Contains("hot spot 11: visit scene 300"));
+    EXPECT_TRUE(warnings.Contains("click raster of scene 1: value 30"));
 }
 
 TEST_F(Input, ClickDuringTheOptionListOnlyChoosesByY) {

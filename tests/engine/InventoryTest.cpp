@@ -147,6 +147,47 @@ TEST_F(InventoryTest, PointerOverSlotsAndTheHeldItemsSlot) {
     EXPECT_TRUE(Has(calls, Sprite(160, 2, Back, 256)));
 }
 
+TEST_F(InventoryTest, CoinAndChangingVerbBars) {
+    Add({0, 2, 3, 4, 5, 6, 7, 8});
+    Item(9).BarSlot = 8; // a ninth beyond the right edge: the right arrow shows
+    rm::VerbCoin = TVerbCoin{};
+
+    // The coin bar, a press held on slot 1: that slot stays under the pointer wherever the
+    // pointer goes, the hover text stays as the press left it, and no arrow lights.
+    global::GameConfig.Scheme = 2;
+    rm::VerbCoin.ButtonHeld = true;
+    rm::VerbCoin.X = SlotX(1);
+    rm::VerbCoin.Y = 20;
+    rm::ItemMouseOverText = "Kabel";
+    rm::CursorKind = 1;
+    auto calls = DrawBar(560, 10);
+    EXPECT_TRUE(Has(calls, Sprite(210, 2, BackOV, 256)));
+    EXPECT_TRUE(Has(calls, Sprite(160, 2, Back, 256)));
+    EXPECT_TRUE(Has(calls, Sprite(550, -11, Right, 256)));
+    EXPECT_FALSE(Has(calls, Sprite(550, -11, RightOV, 256)));
+    EXPECT_EQ(rm::ItemMouseOverText, "Kabel");
+    EXPECT_EQ(rm::CursorKind, 2);
+    // Released: the pointer counts again, as in the simple bar.
+    rm::VerbCoin.ButtonHeld = false;
+    calls = DrawBar(SlotX(0), 20);
+    EXPECT_TRUE(Has(calls, Sprite(160, 2, BackOV, 256)));
+    EXPECT_TRUE(Has(calls, Sprite(210, 2, Back, 256)));
+    EXPECT_EQ(rm::ItemMouseOverText, Item(0).Name);
+
+    // The changing-verb bar: the highlighted cursor without object over an arrow, the plain
+    // highlight over an item; a held button means nothing here.
+    global::GameConfig.Scheme = 3;
+    rm::VerbCoin.ButtonHeld = true;
+    calls = DrawBar(560, 10);
+    EXPECT_TRUE(Has(calls, Sprite(550, -11, RightOV, 256)));
+    EXPECT_EQ(rm::CursorKind, 15);
+    EXPECT_EQ(rm::ItemMouseOverText, "");
+    DrawBar(SlotX(2), 20);
+    EXPECT_EQ(rm::CursorKind, 2);
+    EXPECT_EQ(rm::ItemMouseOverText, Item(3).Name);
+    rm::VerbCoin = TVerbCoin{};
+}
+
 TEST_F(InventoryTest, BrightnessFadesAQuarterUnitPerMillisecond) {
     Add({5});
     for (int i = 0; i < 4; ++i)
@@ -222,7 +263,9 @@ TEST_F(InventoryTest, UsingAHeldItemOnHotSpots) {
     EXPECT_EQ(Queued(), std::vector<std::string>{"PROC_KEYCARDTUER"});
     QGame2Form.LBActionScripts.Clear();
 
-    QItems::Items_UseOnHotSpot(3, "CLICK"); // a give refusal in either phase
+    QItems::Items_UseOnHotSpot(3, "CLICK"); // the refusal answers the release only
+    EXPECT_TRUE(Queued().empty());
+    QItems::Items_UseOnHotSpot(3, "MOUSEUP");
     EXPECT_EQ(Queued()[0], Item(0).GiveRefusals[0][0]);
     EXPECT_EQ(Item(0).NextGiveRefusal, 2);
     QGame2Form.LBActionScripts.Clear();

@@ -639,16 +639,24 @@ TEST_F(SceneLoader, MusicAndAmbienceFadeToTheNewScenesVolumes) {
     EXPECT_EQ(music.Volume, 200) << "not the previous scene's 100";
     EXPECT_EQ(Sounding(QSound::Ambience1, QSound::Ambience2).Volume, 1);
 
-    // The music was lowered in between without its scroll bar moving; the same scene loaded
-    // again finds the bar where it is and still brings the music back up.
+    // A script lowered the music without its scroll bar moving (as REDUCESOUNDS_ does). A
+    // change to a scene of the same volumes leaves it lowered; one whose volume differs moves
+    // the bar and brings the pair to the new volume.
     QSound::MusicVolume = 40;
     QSound::SetPairTargetVolume(QSound::Music1, QSound::Music2, 40);
     Fade(2000);
     EXPECT_EQ(Sounding(QSound::Music1, QSound::Music2).Volume, 40);
-    Load(2);
-    Fade(2000);
-    EXPECT_EQ(Sounding(QSound::Music1, QSound::Music2).Volume, 200);
+    AddScene(5); // scene 6: a copy of scene 3, volumes included
+    for (int row : {2, 5}) {
+        Load(row);
+        Fade(2000);
+        EXPECT_EQ(Sounding(QSound::Music1, QSound::Music2).Volume, 40) << "row " << row;
+    }
     EXPECT_EQ(Sounding(QSound::Music1, QSound::Music2).FileName, music.FileName) << "kept, not restarted";
+    Load(0);
+    Fade(4000);
+    EXPECT_EQ(Sounding(QSound::Music1, QSound::Music2).Volume, 100);
+    EXPECT_EQ(Sounding(QSound::Ambience1, QSound::Ambience2).Volume, 80);
 }
 
 TEST_F(SceneLoader, ASceneChangeByScriptAlwaysClearsTheLoadingFlagAndTheHalt) {

@@ -1,8 +1,13 @@
 // One frame of a small scene built in memory, drawn by the software back end: the exact list
 // of draw calls (objects split by depth around the hero, the hero with his shading and an
 // attached object, the border, the text, the cursor), the same frame as a golden picture, and
-// the hero's size, picture and raster sampling in the cases that go wrong easily.
+// the hero's size, picture and raster sampling in the cases that go wrong easily; then the
+// interface over it: the options button, the verb coin, the changing verb at the cursor, the
+// help overlay, the subtitle's colours and the frame while a scene loads.
 #include "engine/GoldenSupport.h"
+#include "engine/OverlaySupport.h"
+#include "engine/QDialog.h"
+#include "engine/QItems.h"
 #include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
 #include "engine/global.h"
@@ -75,6 +80,14 @@ protected:
         rm::PicRahmenUntenRechts.Picture = border[3];
         rm::BackgroundLeft.Picture = left;
         rm::BackgroundRight.Picture = right;
+        // Pictures the frame only names: the calls show them, the picture stays unchanged.
+        rm::VerbCoin = TVerbCoin{};
+        overlays::UseNamedInterfacePictures(false);
+        rm::Items = TQItems{};
+        QDialog::MyDialog = TMyDialog{};
+        for (auto& h : rm::HotSpots)
+            h = TQHotSpot{};
+        rm::GameFlags.fill(false);
 
         for (auto* sets : {&rm::HeroWalk, &rm::HeroStanding, &rm::HeroSpeakingHead})
             for (auto& s : *sets)
@@ -134,6 +147,24 @@ protected:
         gfxWrapper::SetCallRecorder(nullptr);
         QGame2Form.LBWaypoints.Clear();
         rm::Speaking = TQSpeaking{};
+        rm::VerbCoin = TVerbCoin{};
+        rm::HelpOverlay = false;
+        QDialog::MyDialog = TMyDialog{};
+        for (auto& h : rm::HotSpots)
+            h = TQHotSpot{};
+        global::GameConfig = TGameConfig{};
+        QGame2Form.ChangeVerb = 0;
+    }
+
+    static constexpr int Options = overlays::Options, CursorBase = overlays::CursorBase;
+    // The frame's interface pictures, as "name x y".
+    std::vector<std::string> Overlays() {
+        calls.clear();
+        QGame2Form.DrawScene();
+        return overlays::NamedSprites(calls, {{cursor, "cursor1"}});
+    }
+    static void PointAt(int x, int y) {
+        dynamic_cast<plat::HeadlessWindow&>(gfxDisplay::GameWindow()).SetPointer({x, y});
     }
 
     int Load(const std::string& name, const plat::Image& picture, const char* alpha, int id) {
@@ -182,6 +213,7 @@ TEST_F(SceneDrawing, OneFrameCallByCall) {
         Line("DrawSprite 510 -1 %d -1 0 256.0", border[1]),
         Line("DrawSprite 0 548 %d -1 0 256.0", border[2]),
         Line("DrawSprite 510 548 %d -1 0 256.0", border[3]),
+        Line("DrawSprite 744 -9 %d -1 0 256.0", Options),
         "TextOut 0 563 799 588 400 0 6 0 FFFFFF Werkbank ",
         Line("DrawSprite 299 199 %d -1 0 256.0", cursor),
         "EndFrame",
@@ -225,16 +257,163 @@ TEST_F(SceneDrawing, HeroPictureSizeAndSampling) {
     EXPECT_EQ(attached.back(), Line("DrawStretched 600 400 600 400 %d 200", scaled));
 }
 
-TEST_F(SceneDrawing, WhileASceneLoadsOnlyBorderAndCursor) {
+TEST_F(SceneDrawing, WhileASceneLoadsOnlyBorderBarAndCursor) {
     rm::SceneLoading = true;
     rm::EffectiveHalt = 2;
-    rm::Cursors[7] = rm::Cursors[1];
+    rm::Items.ItemList[4].BarSlot = 0;
+    rm::Items.ItemList[4].Picture = 940;
     QGame2Form.DrawScene();
-    rm::SceneLoading = false;
-    ASSERT_EQ(calls.size(), 7u);
-    EXPECT_EQ(calls[1], Line("DrawSprite 0 -1 %d -1 0 256.0", border[0]));
-    EXPECT_EQ(calls[5], Line("DrawSprite 299 199 %d -1 0 256.0", cursor));
+    const std::vector<std::string> expected = {
+        "BeginFrame 0",
+        Line("DrawSprite 0 -1 %d -1 0 256.0", border[0]),
+        Line("DrawSprite 510 -1 %d -1 0 256.0", border[1]),
+        Line("DrawSprite 0 548 %d -1 0 256.0", border[2]),
+        Line("DrawSprite 510 548 %d -1 0 256.0", border[3]),
+        "DrawSprite 160 2 -1 -1 0 256.0", // the bar's slot background and its item
+        "DrawSprite 160 2 940 -1 0 0.0",
+        Line("DrawSprite 744 -9 %d -1 0 256.0", Options),
+        Line("DrawSprite 292 192 %d -1 0 256.0", CursorBase + 7),
+        "EndFrame",
+    };
+    EXPECT_EQ(calls, expected);
     EXPECT_EQ(rm::CursorKind, 7) << "the hourglass while input is halted";
+
+    // Outside a regular scene (the title) there is no bar and no options button.
+    rm::CurrentScene = 42;
+    calls.clear();
+    QGame2Form.DrawScene();
+    EXPECT_EQ(calls.size(), 7u);
+    rm::SceneLoading = false;
+}
+
+TEST_F(SceneDrawing, OptionsButtonLightsUnderThePointer) {
+    PointAt(760, 20);
+    EXPECT_EQ(Overlays(), (std::vector<std::string>{"options-lit 744 -9", "cursor2 759 19"}));
+    EXPECT_EQ(rm::MouseOverText, "Optionen");
+    PointAt(749, 20);
+    rm::CursorKind = 1;
+    EXPECT_EQ(Overlays(), (std::vector<std::string>{"options 744 -9", "cursor1 748 19"}));
+
+    // During a conversation the button lights, but names nothing and the cursor stays plain.
+    QDialog::MyDialog.Active = true;
+    rm::MouseOverText.clear();
+    PointAt(799, 49);
+    EXPECT_EQ(Overlays(), (std::vector<std::string>{"options-lit 744 -9", "cursor1 798 48"}));
+    EXPECT_EQ(rm::MouseOverText, "");
+}
+
+TEST_F(SceneDrawing, VerbCoinWhileTheButtonIsHeld) {
+    TVerbCoin& c = rm::VerbCoin;
+    c.X = 400;
+    c.Y = 300;
+    c.ButtonHeld = c.HasTarget = c.Shown = c.TalkOffered = true;
+    c.LookIcon = c.LookIcon2; // the pointer on the look verb
+    PointAt(373, 300);
+    global::GameConfig.OrientationRight = true;
+    EXPECT_EQ(Overlays(), (std::vector<std::string>{"options 744 -9", "talk1 373 242", "look2 345 271",
+                                                    "use1 373 300", "cursor1 372 299"}));
+    global::GameConfig.OrientationRight = false;
+    c.TalkOffered = false; // a bar item: no talk verb
+    EXPECT_EQ(Overlays(), (std::vector<std::string>{"options 744 -9", "look2 401 271", "use1 373 300",
+                                                    "cursor1 372 299"}));
+    for (bool* flag : {&c.ButtonHeld, &c.HasTarget, &c.Shown}) {
+        *flag = false;
+        EXPECT_EQ(Overlays().size(), 2u) << "no coin without a held press that found something";
+        *flag = true;
+    }
+}
+
+TEST_F(SceneDrawing, ChangingVerbShownAtTheCursorOverSomethingToUse) {
+    global::GameConfig.Scheme = 3;
+    PointAt(300, 200);
+    rm::CursorKind = 2;
+    const char* icons[] = {"look1 298 198", "use1 298 198", "talk1 298 198"};
+    for (int verb = 0; verb < 3; ++verb) {
+        QGame2Form.ChangeVerb = verb;
+        EXPECT_EQ(Overlays(), (std::vector<std::string>{"options 744 -9", icons[verb], "cursor2 299 199"}));
+    }
+    // Not over something to use, or with an item in hand: the plain cursors.
+    rm::CursorKind = 3;
+    EXPECT_EQ(Overlays().back(), "cursor3 292 192");
+    rm::CursorKind = 2;
+    rm::Items.HeldItem = 5;
+    EXPECT_EQ(Overlays().back(), "cursor2 299 199");
+    global::GameConfig.Scheme = 2;
+    rm::Items.HeldItem = -1;
+    EXPECT_EQ(Overlays().back(), "cursor2 299 199");
+}
+
+TEST_F(SceneDrawing, HelpOverlayMarksHotSpotsExitsAndCombinations) {
+    auto spot = [](int r, int number, int cursorKind, int x, int y) {
+        TQHotSpot& h = rm::HotSpots[r];
+        h.Id = r + 1;
+        h.Number = number;
+        h.Cursor = cursorKind;
+        h.Active = true;
+        h.Verbs = 3;
+        h.HelpX = x;
+        h.HelpY = y;
+    };
+    spot(1, 11, 2, 100, 200);  // a plain hot spot
+    spot(2, 12, 3, 300, 200);  // an exit right, its scene entered: green
+    rm::HotSpots[2].VisitScene = 7;
+    rm::GameFlags[7] = true;
+    spot(3, 13, 15, 500, 200); // switched off: never marked
+    rm::HotSpots[3].Active = false;
+    spot(4, 14, 1, 600, 300); // the held item's target
+    rm::HelpOverlay = true;
+    TGameConfig& config = global::GameConfig;
+    config.HelpHotspots = config.HelpExits = config.HelpCombinations = true;
+    auto markers = [&] {
+        std::vector<std::string> m;
+        for (const std::string& o : Overlays())
+            if (o.starts_with("cursor") && !o.starts_with("cursor1 ")) m.push_back(o);
+        return m;
+    };
+    EXPECT_EQ(markers(), (std::vector<std::string>{"cursor13 72 170", "cursor8 300 200", "cursor13 572 270"}));
+
+    rm::Items.HeldItem = 2;
+    rm::Items.ItemList[2].UsableHotSpots[3].HotSpotNr = 14;
+    EXPECT_EQ(markers(), (std::vector<std::string>{"cursor13 72 170", "cursor8 300 200", "cursor14 572 270"}));
+    config.HelpHotspots = false;
+    EXPECT_EQ(markers(), (std::vector<std::string>{"cursor8 300 200", "cursor14 572 270"}))
+        << "the combination marker does not depend on the hot-spot setting";
+    config.HelpExits = false;
+    rm::Items.HeldItem = -1;
+    EXPECT_TRUE(markers().empty()) << "both settings off and no item held: nothing";
+    config.HelpHotspots = config.HelpExits = true;
+    QDialog::MyDialog.Active = true;
+    EXPECT_TRUE(markers().empty()) << "not during a conversation";
+}
+
+TEST_F(SceneDrawing, SubtitleColourAndCursorDuringAConversation) {
+    rm::Speaking.Active = true;
+    rm::Speaking.Text = "Guten Abend.";
+    rm::DialogColor = 0x00FFFF;
+    rm::CursorKind = 2;
+    QDialog::MyDialog.Active = true;
+    struct Case {
+        int State;
+        const char* Colour;
+    };
+    for (const Case& c : {Case{1, "00FFFF"}, Case{2, "FFE6E6"}, Case{3, "00FFFF"}}) {
+        QDialog::MyDialog.State = c.State;
+        calls.clear();
+        QGame2Form.DrawScene();
+        EXPECT_EQ(calls[calls.size() - 3], std::string("TextOut 0 563 799 588 400 0 6 0 ") + c.Colour + " Guten Abend. ")
+            << "state " << c.State;
+        EXPECT_EQ(rm::CursorKind, 1) << "no highlight or exit cursor while a conversation runs";
+    }
+}
+
+TEST_F(SceneDrawing, CursorAndHeldItemAtTheClampedPointer) {
+    global::GameConfig.FullScreen = true;
+    rm::Items.HeldItem = 6;
+    rm::Items.ItemList[6].Picture = 941;
+    PointAt(799, 599);
+    QGame2Form.DrawScene();
+    EXPECT_EQ(calls[calls.size() - 3], "DrawSprite 780 580 941 -1 0 255.0");
+    EXPECT_EQ(calls[calls.size() - 2], Line("DrawSprite 779 579 %d -1 0 256.0", cursor));
 }
 
 } // namespace

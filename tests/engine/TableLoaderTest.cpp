@@ -155,10 +155,11 @@ TEST_F(DialogFile, ReadFromTheStoredArchiveAndCleanedUp) {
     MainForm.LoadDialogFile();
     const auto& g = StorageForm.SGDialog;
     EXPECT_EQ(g.ColCount(), 19);
-    EXPECT_EQ(g.RowCount(), 5) << "the short row is left out";
+    EXPECT_EQ(g.RowCount(), 6) << "the short row is padded and kept";
     EXPECT_EQ(g.Cell(4, 1), "Wer sind Sie?\r\nUnd was machen Sie hier?");
-    EXPECT_EQ(g.Cell(0, 4), "6");
-    EXPECT_TRUE(warnings.Contains("line 5")) << "the short row is named";
+    EXPECT_EQ(g.Cell(7, 4), "") << "past its end the short row is empty, so it is not offered";
+    EXPECT_EQ(g.Cell(0, 5), "6");
+    EXPECT_TRUE(warnings.Lines().empty());
     EXPECT_FALSE(dir.Exists("Res/QDIALOG.CSV")) << "the unpacked copy is deleted after the read";
     EXPECT_TRUE(dir.Exists("Res/000001.mvx"));
 }

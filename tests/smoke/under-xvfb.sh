@@ -4,6 +4,7 @@
 # region of the screen is not black. The screenshot stays in the build folder for a person.
 #   under-xvfb.sh GAME_DIR PROGRAM WINDOW_TITLE SECONDS OUT.png CROP [CONFIG_LINES...]
 set -u
+. "$(dirname "$0")/program-folder.sh"
 game_dir=$1 program=$2 title=$3 seconds=$4 out=$5 crop=$6
 shift 6
 
@@ -12,13 +13,7 @@ if ! command -v xvfb-run >/dev/null || ! command -v xwd >/dev/null || ! command 
     exit 77
 fi
 
-# A program folder of its own (config.ini beside the program), sharing the built data.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$game_dir/$program" "$work/"
-for entry in Res projects Saves; do
-    [ -e "$game_dir/$entry" ] && ln -s "$game_dir/$entry" "$work/$entry"
-done
+program_folder "$game_dir" "$program"
 # No settings lines: no config.ini at all, as on a first start.
 [ $# -gt 0 ] && printf '%s\r\n' "$@" > "$work/config.ini"
 
