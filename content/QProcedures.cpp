@@ -1,5 +1,6 @@
 #include "content/QProcedures.h"
 
+#include "content/QContent.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QGUILaden.h"
@@ -52,7 +53,7 @@ void ProcBeenden() {
 
 namespace {
 
-// Part a: the prologue's eleven pictures, each faded in, held and faded out.
+// The prologue's eleven pictures, each faded in, held and faded out.
 void IntroPictures() {
     Add({"SYSTEMHALT_MEDIUM", "SETMIXERFADERMSEC_1000", "LOADSCENE_44", "POSITION_400_-1000", "SLEEP_1200",
          "SETMIXERFADERMSEC_10", "PLAYMUSIC_Intro-03.ogg"});
@@ -80,7 +81,7 @@ std::vector<std::vector<std::string>> Turns(std::string_view sequence) {
     return turns;
 }
 
-// Part c: the lawyer (person 2, white) and the hero (person 1, yellow) on the beach, in turns
+// The lawyer (person 2, white) and the hero (person 1, yellow) on the beach, in turns
 // that alternate, the lawyer first. After the first turn the hero's head listens.
 void IntroBeach() {
     Add({"ESCAPEPOINT_", "LOADSCENE_45", "POSITION_400_-1000", "SLEEP_2000"});
@@ -105,20 +106,28 @@ void IntroBeach() {
 
 void ProcIntro() {
     // Slot 10 is the new-game state; the load empties the queue (this line with it) and
-    // appends nothing for that slot.
-    QSaveSystem::SaveSystem_LoadSlot(QSaveSystem::NewGameSlot);
+    // appends nothing for that slot. Should the shipped file be missing or damaged (the save
+    // system reports it), the story starts from the same state built in, not from a world
+    // without the keycard and the envelope.
+    using namespace QSaveSystem;
+    TSaveSlot shipped;
+    const bool readable = ReadSlotArchive(SlotFileName(NewGameSlot), NewGameSlot, shipped);
+    SaveSystem_ReloadProject();
+    ReadSaveState(NewGameSlot);
+    if (!readable) SaveSystem.Slots[NewGameSlot] = StoryStartState();
+    SaveSystem_ApplyState(NewGameSlot);
     IntroPictures();
-    // b: the beach picture.
+    // The beach picture.
     Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_1500", "LOADSCENE_48", "POSITION_400_-1000", "SLEEP_200",
          "SETMIXERFADERMSEC_1500", "SLEEP_1000", "OBJECTBRIGHTNESS_1_255", "SLEEP_4000", "OBJECTBRIGHTNESS_1_0",
          "SLEEP_1500"});
     IntroBeach();
-    // d: the hotel at dusk.
+    // The hotel at dusk.
     Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_1000", "LOADSCENE_46", "POSITION_400_-1000", "SLEEP_200",
          "SETMIXERFADERMSEC_10", "PLAYMUSIC_Hotel Indoor lang.ogg", "SLEEP_2700", "OBJECTBRIGHTNESS_1_255",
          "SLEEP_5000", "OBJECTBRIGHTNESS_1_0", "SLEEP_2000"});
-    // e: the game begins at the hotel entrance; from now on continue and load are offered on
-    // the title.
+    // The game begins at the hotel entrance; from now on continue and load are offered on the
+    // title.
     Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_1500", "LOADSCENE_1", "LOOKDIRECTION_N", "POSITION_409_549",
          "SCRIPTHOTSPOTACTIVE_55_TRUE", "SCRIPTHOTSPOTACTIVE_88_TRUE", "SYSTEMHALT_NONE", "WALKTO_409_520",
          "TURNDIRECTION_SE", "SLEEP_800"});

@@ -236,6 +236,8 @@ void RiddleDecision8(const std::string& event) {
     TRiddle8& r = Riddle8;
     if (event == "0") r = TRiddle8{};
     if (event == "2") r.NumberKnown = true;
+    // The safe counts as emptied once the device is in the inventory, under the halt (see below).
+    if (event == "3") r.SafeEmptied = true;
     if (event != "1") return;
     if (r.SafeEmptied) {
         Speak("R8-E.01");
@@ -245,8 +247,10 @@ void RiddleDecision8(const std::string& event) {
         Speak("R8-N.01");
         return;
     }
-    r.SafeEmptied = true;
-    // The hero at the safe speaks through the scene's stand-in person.
+    // The hero at the safe speaks through the scene's stand-in person. The safe is emptied by a
+    // logged event beside the device entering the inventory: emptied when the event arrives, a
+    // key or click between it and the halt would drop the sequence and leave an empty safe
+    // without the device, for good.
     Add({"SYSTEMHALT_HIGH", "WALKTO_450_350", "TURNDIRECTION_N", "SETACTUALPERSONNR_1"});
     Speak("R8-O.01");
     Block({"HIDEPLAYER_", "OBJECTSHOW_13"});
@@ -254,7 +258,7 @@ void RiddleDecision8(const std::string& event) {
     Block({"OBJECTHIDE_13", "OBJECTSHOW_15"});
     Add("PERSONSPEAK_ _NULL_5500_1000");
     Speak("R8-O", 2, 6);
-    Add({"SLEEP_800", "PLAYSFX_new item.ogg", "ITEMBRIGHTNESS_23_255"});
+    Add({"SLEEP_800", "PLAYSFX_new item.ogg", "ITEMBRIGHTNESS_23_255", "SCRIPTRIDDLEDECISION_8_3"});
     Block({"OBJECTHIDE_15", "OBJECTSHOW_14"});
     Add("OBJECTWAIT_14");
     Block({"SHOWPLAYER_", "OBJECTHIDE_14"});

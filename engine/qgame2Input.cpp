@@ -125,7 +125,7 @@ const std::array<TScriptSequenceArray, 5>& RefusalSetA() {
     static const std::array<TScriptSequenceArray, 5> set = {{
         {"TURNSPEAK_Mit Dingen rede ich nicht._refa1.ogg_1400_6000"},
         {"TURNSPEAK_Das antwortet mir ja doch nicht._refa2.ogg_1700_8000"},
-        {"TURNSPEAK_Reden hilft hier nicht._refa3.ogg_1600_7000"},
+        {"TURNSPEAK_Selbstgespräche helfen hier nicht._refa3.ogg_1600_7000"},
         {"TURNSPEAK_Es hört mir sowieso nicht zu._refa4.ogg_1700_7000"},
         {"TURNSPEAK_Nein._refa5.ogg_900_4000"},
     }};
@@ -558,7 +558,8 @@ void TQGame2Form::FormKeyDown(plat::Key key) {
     }
     if (!DialogRunning() && !LineRunning && (IsRegularGameScene() || scene == 43)) {
         DropQueue();
-        // The screens read the slots themselves; a failed automatic save leaves its message up.
+        // The screens read the slots themselves; after a failed automatic save its message
+        // stays, and the quit box asks whether to quit all the same.
         if (key == plat::Key::F5) {
             if (scene != 43) WriteSlot0();
             OpenLoadScreen();

@@ -154,10 +154,29 @@ TCheck ObjectVisible(int o, bool visible) {
     });
 }
 
-TCheck ObjectAt(int o, int x, int y) {
-    return That("object " + Num(o) + " at (" + Num(x) + "," + Num(y) + ")", [=] {
-        const TObjectAnimation& a = rm::SceneObjects[o];
-        return a.X == x && a.Y == y ? "" : "it is at (" + Num(a.X) + "," + Num(a.Y) + ")";
+namespace {
+
+// The cell of the object table's row for the object, or why there is none.
+std::string ObjectCell(int scene, int o, int col) {
+    const TStringGrid& g = StorageForm.SGQObject;
+    for (int row = 0; row < g.RowCount(); ++row)
+        if (g.Cell(0, row) == "scene" + Num(scene) && g.Cell(1, row) == Num(o)) return g.Cell(col, row);
+    return "(no object " + Num(o) + " in scene " + Num(scene) + ")";
+}
+
+} // namespace
+
+TCheck SceneObjectVisible(int scene, int o, bool visible) {
+    return That("object " + Num(o) + " of scene " + Num(scene) + (visible ? " shown" : " hidden"), [=] {
+        const std::string value = ObjectCell(scene, o, 10);
+        return value == (visible ? "TRUE" : "FALSE") ? "" : "VISIBLE is " + Quoted(value);
+    });
+}
+
+TCheck SceneObjectAt(int scene, int o, int x, int y) {
+    return That("object " + Num(o) + " of scene " + Num(scene) + " at (" + Num(x) + "," + Num(y) + ")", [=] {
+        const std::string px = ObjectCell(scene, o, 5), py = ObjectCell(scene, o, 6);
+        return px == Num(x) && py == Num(y) ? "" : "it is at (" + px + "," + py + ")";
     });
 }
 
