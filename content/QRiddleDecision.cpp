@@ -1,5 +1,6 @@
 #include "content/QRiddleDecision.h"
 
+#include "content/QRiddleDecision5To21.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QItems.h"
@@ -271,7 +272,9 @@ void RiddleDecision(int riddle, const std::string& event) {
     case 2: RiddleDecision2(event); break;
     case 3: RiddleDecision3(event); break;
     case 4: RiddleDecision4(event); break;
+    case 5: RiddleDecision5(event); break;
     case 8: RiddleDecision8(event); break;
+    case 11: RiddleDecision11(event); break;
     default: break; // riddles of later chapters
     }
 }
