@@ -48,6 +48,11 @@ TAction ItemLook(int item) { return {TAction::ItemLook, item}; }
 TAction Choose(int row) { return {TAction::Choose, row}; }
 TAction Wait() { return {TAction::Wait}; }
 TAction Esc() { return {TAction::Esc}; }
+TAction Queue(std::vector<std::string> lines) {
+    TAction a{TAction::Queue};
+    a.Lines = std::move(lines);
+    return a;
+}
 
 TAction TAction::Skipping(std::initializer_list<int> scenes) const {
     TAction a = *this;
@@ -65,6 +70,7 @@ std::string TAction::Describe() const {
     case Choose: return "CHOOSE " + Num(A);
     case Wait: return "WAIT";
     case Esc: return "ESC";
+    case Queue: return "QUEUE " + (Lines.empty() ? std::string() : Lines.front() + " ...");
     }
     return "?";
 }
@@ -375,6 +381,10 @@ std::string TPlayer::Do(const TAction& a) {
     case TAction::Esc:
         QGame2Form.FormKeyDown(plat::Key::Escape);
         QGame2Form.FormKeyUp(plat::Key::Escape);
+        break;
+    case TAction::Queue:
+        for (const std::string& line : a.Lines)
+            QGame2Form.LBActionScripts.Add(line);
         break;
     case TAction::Wait:
         break;

@@ -11,6 +11,9 @@ TEST(Walkthrough, SimpleScheme) {
     TPlayer player("SIMPLE");
     ASSERT_EQ(player.StartError(), "");
     std::vector<TStep> steps = Chapter1();
+    steps.push_back(ToTheMapAfterTheHotel());
+    for (TStep& step : Chapter2())
+        steps.push_back(std::move(step));
     for (const TStep& step : steps) {
         const std::string failure = player.Play(step);
         ASSERT_EQ(failure, "") << "after " << player.Frames() << " frames";
