@@ -161,13 +161,6 @@ namespace {
 void B2(int first, int last) {
     Speak("B2", first, last);
 }
-// A turn on the ground: the woman (person 2, white) or the lying hero (person 1, yellow).
-void Ground(bool woman, int first, int last) {
-    Add(woman ? "SETACTUALPERSONNR_2" : "SETACTUALPERSONNR_1");
-    Add(woman ? White : Yellow);
-    B2(first, last);
-}
-
 } // namespace
 
 void BattlePart2() {
@@ -181,40 +174,40 @@ void BattlePart2() {
     Block({"HIDEPLAYER_", "POSITION_420_505"});
     Add({"SLEEP_1500", "SYSTEMHALT_NONE"});
 
-    // On the ground: fourteen turns.
-    Ground(true, 1, 1);
-    Add("SLEEP_300");
-    Ground(false, 2, 4);
-    Add("SLEEP_600");
-    Ground(true, 5, 5);
-    Add("SLEEP_600");
-    Ground(false, 6, 6);
-    Add("SLEEP_400");
-    Ground(true, 7, 7);
-    Add("PERSONSPEAK_ _NULL_100_2000");
-    B2(8, 9);
-    Add("SLEEP_600");
-    Ground(false, 10, 11);
-    Add("SLEEP_500");
-    Ground(true, 12, 13);
-    Add("PERSONSPEAK_ _NULL_500_2000");
-    B2(14, 14);
-    Add("SLEEP_600");
-    Ground(false, 15, 15);
-    Add("SLEEP_300");
-    Ground(true, 16, 17);
-    Add("SLEEP_300");
-    Ground(false, 18, 20);
-    Add("SLEEP_500");
-    Ground(true, 21, 21);
-    Add("SLEEP_300");
-    Ground(false, 22, 22);
-    Add("PERSONSPEAK_ _NULL_200_2000");
-    B2(23, 28);
-    Add("SLEEP_300");
-    Ground(true, 29, 31);
-    Add("SLEEP_300");
-    Ground(false, 32, 34);
+    // On the ground: fourteen turns, each followed by its pause; three of them hold a silent
+    // line of the speaker's after the row before it.
+    struct TGroundTurn {
+        bool Woman;
+        int First, Last;
+        int SilentAfter; // the row after which the silent line comes; 0 none
+        const char* Silent;
+        const char* Pause; // nullptr after the last turn
+    };
+    static constexpr TGroundTurn turns[] = {
+        {true, 1, 1, 0, nullptr, "SLEEP_300"},
+        {false, 2, 4, 0, nullptr, "SLEEP_600"},
+        {true, 5, 5, 0, nullptr, "SLEEP_600"},
+        {false, 6, 6, 0, nullptr, "SLEEP_400"},
+        {true, 7, 9, 7, "PERSONSPEAK_ _NULL_100_2000", "SLEEP_600"},
+        {false, 10, 11, 0, nullptr, "SLEEP_500"},
+        {true, 12, 14, 13, "PERSONSPEAK_ _NULL_500_2000", "SLEEP_600"},
+        {false, 15, 15, 0, nullptr, "SLEEP_300"},
+        {true, 16, 17, 0, nullptr, "SLEEP_300"},
+        {false, 18, 20, 0, nullptr, "SLEEP_500"},
+        {true, 21, 21, 0, nullptr, "SLEEP_300"},
+        {false, 22, 28, 22, "PERSONSPEAK_ _NULL_200_2000", "SLEEP_300"},
+        {true, 29, 31, 0, nullptr, "SLEEP_300"},
+        {false, 32, 34, 0, nullptr, nullptr},
+    };
+    for (const TGroundTurn& t : turns) {
+        Add(t.Woman ? "SETACTUALPERSONNR_2" : "SETACTUALPERSONNR_1");
+        Add(t.Woman ? White : Yellow);
+        for (int n = t.First; n <= t.Last; ++n) {
+            B2(n, n);
+            if (n == t.SilentAfter) Add(t.Silent);
+        }
+        if (t.Pause) Add(t.Pause);
+    }
 
     // He gets up; she stands.
     Add("PLAYSFX_Sneakers Vulcan.ogg");

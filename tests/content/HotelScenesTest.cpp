@@ -16,7 +16,21 @@
 
 namespace {
 
-class HotelScenes : public testsupport::RunningGameTest {};
+class HotelScenes : public testsupport::RunningGameTest {
+protected:
+    // Puts the hero on the first point and walks him to each, through the engine's path finder.
+    static void WalkToEveryPoint(const std::vector<testsupport::ScriptPoint>& points) {
+        ASSERT_FALSE(points.empty());
+        Run({"POSITION_" + std::to_string(points.front().X) + "_" + std::to_string(points.front().Y)});
+        for (const auto& p : points) {
+            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
+            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
+            EXPECT_NEAR(rm::HeroX, p.X, 5);
+            EXPECT_NEAR(rm::HeroY, p.Y, 5);
+            EXPECT_GE(rm::HeroScale, 40);
+        }
+    }
+};
 
 TEST_F(HotelScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
     ASSERT_EQ(rm::LoadingStep, 7) << "the game did not start";
@@ -37,15 +51,7 @@ TEST_F(HotelScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
                 ADD_FAILURE() << w;
         }
         ASSERT_EQ(rm::CurrentScene, scene - 1);
-        const auto& first = points[scene].front();
-        Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});
-        for (const auto& p : points[scene]) {
-            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
-            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
-            EXPECT_NEAR(rm::HeroX, p.X, 5);
-            EXPECT_NEAR(rm::HeroY, p.Y, 5);
-            EXPECT_GE(rm::HeroScale, 40);
-        }
+        WalkToEveryPoint(points[scene]);
         const auto [x, y] = portrait.at(scene);
         Run({"WALKTO_" + std::to_string(x) + "_" + std::to_string(y), "LOOKDIRECTION_S"});
         for (int frame = 0; frame < 30; ++frame)
@@ -86,15 +92,7 @@ TEST_F(HotelScenes, TheLighthouseScenesAreWalkedAndPictured) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         Run({"LOADSCENE_" + std::to_string(scene)});
         ASSERT_EQ(rm::CurrentScene, scene - 1);
-        const auto& first = points[scene].front();
-        Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});
-        for (const auto& p : points[scene]) {
-            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
-            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
-            EXPECT_NEAR(rm::HeroX, p.X, 5);
-            EXPECT_NEAR(rm::HeroY, p.Y, 5);
-            EXPECT_GE(rm::HeroScale, 40);
-        }
+        WalkToEveryPoint(points[scene]);
     }
 
     // The workshop: the hero before the jeep, "Selma" standing beside it after a greeting.
