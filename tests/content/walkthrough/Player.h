@@ -53,6 +53,7 @@ TCheck SceneObjectVisible(int scene, int object, bool visible);
 TCheck SceneObjectAt(int scene, int object, int x, int y);
 TCheck RowAvailable(int row, bool available);      // a row of the dialog table
 TCheck FileExists(const std::string& relative);    // below the program folder
+TCheck PassedThrough(std::initializer_list<int> scenes); // the step loaded these, in this order
 TCheck That(const std::string& what, std::function<std::string()> differs);
 
 struct TStep {
