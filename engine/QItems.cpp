@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <initializer_list>
 
 namespace QItems {
 
@@ -67,17 +68,17 @@ const int Devices[3] = {23, 25, 26};
 // The common pool the refusals are drawn from: a spoken line, optionally with an unvoiced
 // afterthought.
 const TScriptSequenceArray UseRefusalPool[6] = {
-    {"TURNSPEAK_Das funktioniert so nicht._item_ref1.ogg_1500_6000"},
-    {"TURNSPEAK_Das bringt nichts._item_ref2.ogg_1300_6000"},
-    {"TURNSPEAK_Nein._item_ref3.ogg_800_6000", "SPEAK_Das ergibt keinen Sinn._NULL_1500_6000"},
-    {"TURNSPEAK_Wozu sollte das gut sein?_item_ref4.ogg_1500_6000"},
-    {"TURNSPEAK_Das klappt nicht._item_ref5.ogg_1200_6000"},
-    {"TURNSPEAK_Keine gute Idee._item_ref6.ogg_1200_6000", "SPEAK_Lieber nicht._NULL_1000_6000"},
+    {"TURNSPEAK_Das funktioniert so nicht._itemref1.ogg_1500_6000"},
+    {"TURNSPEAK_Das bringt nichts._itemref2.ogg_1300_6000"},
+    {"TURNSPEAK_Nein._itemref3.ogg_800_6000", "SPEAK_Das ergibt keinen Sinn._NULL_1500_6000"},
+    {"TURNSPEAK_Wozu sollte das gut sein?_itemref4.ogg_1500_6000"},
+    {"TURNSPEAK_Das klappt nicht._itemref5.ogg_1200_6000"},
+    {"TURNSPEAK_Keine gute Idee._itemref6.ogg_1200_6000", "SPEAK_Lieber nicht._NULL_1000_6000"},
 };
 const TScriptSequenceArray GiveRefusalPool[3] = {
-    {"TURNSPEAK_Das will bestimmt niemand haben._item_gref1.ogg_1800_6000"},
-    {"TURNSPEAK_Das behalte ich lieber._item_gref2.ogg_1500_6000"},
-    {"TURNSPEAK_Nein, das gebe ich nicht her._item_gref3.ogg_1700_6000",
+    {"TURNSPEAK_Das will bestimmt niemand haben._itemgref1.ogg_1800_6000"},
+    {"TURNSPEAK_Das behalte ich lieber._itemgref2.ogg_1500_6000"},
+    {"TURNSPEAK_Nein, das gebe ich nicht her._itemgref3.ogg_1700_6000",
      "SPEAK_Wer weiß, wofür ich es noch brauche._NULL_2000_6000"},
 };
 
@@ -149,7 +150,7 @@ void DefineDevice(int device, int firstEntry, bool withDecision) {
             script = {"SCRIPTRIDDLEDECISION_39_" + std::to_string(k), MeasuringLine(device, 28 + k)};
         else
             script = {MeasuringLine(device, 28 + k)};
-        UseOn(device, firstEntry + k - 1, MeasuringHotSpots[k - 1], script);
+        UseOn(device, firstEntry + k - 1, MeasuringHotSpots[k - 1], script, "Untersuche Salz mit Messgerät");
         CombinesWith(device, k - 1, 28 + k, {MeasuringLine(device, 28 + k)});
     }
 }
@@ -232,22 +233,41 @@ void DrawBar(int px, int py, int arrowCursor, bool coin) {
     arrow(Items_CanScrollRight(), 550, InRightArrow(px, py), 6);
 }
 
-TScriptSequenceArray Look(const std::string& text, const std::string& voice, const std::string& more = {}) {
-    TScriptSequenceArray lines{"TURNSPEAK_" + text + "_" + voice + "_2500_6000"};
-    if (!more.empty()) lines[1] = "SPEAK_" + more + "_NULL_2500_6000";
-    return lines;
+// A look: the hero's TURNSPEAK line with the voice of the whole look, then his afterthoughts as
+// SPEAK lines that the same voice file goes on speaking. Each text comes with its duration.
+struct Said {
+    const char* Text;
+    int Ms;
+};
+TScriptSequenceArray Look(const std::string& voice, std::initializer_list<Said> lines) {
+    TScriptSequenceArray out{};
+    std::size_t k = 0;
+    for (const Said& l : lines) {
+        out[k] = (k == 0 ? "TURNSPEAK_" : "SPEAK_") + std::string(l.Text) + "_" + (k == 0 ? voice : "NULL") +
+                 "_" + std::to_string(l.Ms) + "_6000";
+        ++k;
+    }
+    return out;
 }
 
 TScriptSequenceArray LookLines(int index) {
-    if (index >= 7 && index <= 18)
-        return Look(index <= 12 ? "Ein grüner Olivin." : "Noch ein Olivin, etwas dunkler.",
-                    "item_look_olivin.ogg");
-    if (index >= 29 && index <= 35) return Look("Eine Salzprobe.", "item_look_salz.ogg");
+    // The stones share three looks, the salts one: each shared look has the voice of its lowest index.
+    if (index >= 7 && index <= 18) {
+        static const Said stones[3] = {{"Ein kleiner grüner Olivin.", 2600},
+                                       {"Ein Olivin, grün wie Flaschenglas.", 3200},
+                                       {"Ein funkelnder Olivin. Hübsch.", 2900}};
+        const int family = (index - 7) % 3;
+        return Look("itemlook0" + std::to_string(7 + family) + ".ogg", {stones[family]});
+    }
+    if (index >= 29 && index <= 35)
+        return Look("itemlook29.ogg", {{"Eine Salzprobe aus der alten Saline.", 3300}});
     switch (index) {
     case 0:
-        return Look("Eine Schlüsselkarte für das Hotel.", "item_look_00.ogg", "Hoffentlich passt sie.");
+        return Look("itemlook00.ogg", {{"Die Schlüsselkarte für mein Zimmer. Nummer vierzehn.", 4500},
+                                       {"Hoffentlich funktioniert sie besser als die Heizung.", 4500}});
     case 1: {
-        TScriptSequenceArray l = Look("Ein Umschlag.", "item_look_01.ogg", "Mal sehen, was drin ist.");
+        TScriptSequenceArray l = Look(
+            "itemlook01.ogg", {{"Der Umschlag vom Anwalt.", 2500}, {"Dann wollen wir mal sehen …", 2700}});
         const char* opens[] = {"ITEMHIDE_1",
                                "SLEEP_200",
                                "ITEMBRIGHTNESS_2_255",
@@ -262,36 +282,51 @@ TScriptSequenceArray LookLines(int index) {
         return l;
     }
     case 2:
-    case 36:
-        return Look("Mein Geld.", "item_look_02.ogg", "Viel ist es nicht mehr.");
+        return Look("itemlook02.ogg", {{"Fünftausend Euro Vorschuss.", 2700},
+                                       {"Für das Nebeltal ein kleines Vermögen.", 3500}});
     case 3:
-        return Look("Ein Foto von Lorena.", "item_look_03.ogg", "Wo steckt sie nur?");
+        return Look("itemlook03.ogg",
+                    {{"Lorena. Rote Locken, Sommersprossen, ein entschlossener Blick.", 5200},
+                     {"So sieht jemand aus, der nicht gefunden werden will.", 4500}});
     case 4:
-        return Look("Noch ein Foto.", "item_look_04.ogg", "Wer ist das neben ihr?");
+        return Look(
+            "itemlook04.ogg",
+            {{"Vom Schachturnier des Hotels: der alte Herr von der Terrasse und eine junge Frau mit roten "
+              "Locken.",
+              7800},
+             {"Die beiden verstehen sich offenbar gut.", 3600}});
     case 5:
-        return Look("Die umprogrammierte Schlüsselkarte.", "item_look_05.ogg");
+        return Look("itemlook05.ogg", {{"Meine Karte. Jetzt öffnet sie auch Zimmer zwölf.", 4200}});
     case 6:
-        return Look("Ein Schlauch.", "item_look_06.ogg");
+        return Look("itemlook06.ogg", {{"Ein Stück alter Gartenschlauch.", 3000}});
     case 21:
-        return Look("Ein Stück Lavastein.", "item_look_21.ogg");
+        return Look("itemlook21.ogg",
+                    {{"Schwarzer Lavastein mit gelben Adern. Dieses Gelb ist nicht natürlich.", 5800}});
     case 22:
-        return Look("Eine Diskette.", "item_look_22.ogg", "Was da wohl drauf ist?");
+        return Look("itemlook22.ogg", {{"Eine Diskette: „Messreihe Geysirfeld – L.“", 3800},
+                                       {"Wer benutzt heute noch Disketten?", 3100}});
     case 23:
-    case 25: {
-        TScriptSequenceArray l =
-            Look("Ein Messgerät für Salze.", "item_look_23.ogg", "Man gibt eine Probe hinein.");
-        l[2] = "SPEAK_Dann zeigt es die Art des Salzes._NULL_2500_6000";
-        l[3] = "SPEAK_Zumindest in der Theorie._NULL_2000_6000";
-        return l;
-    }
+        return Look("itemlook23.ogg", {{"Der Salzanalysator, den der alte Herr gebaut hat.", 4300},
+                                       {"Eine Probenkammer, ein Display und zwei Knöpfe.", 4100},
+                                       {"Das Display bleibt dunkel.", 2600},
+                                       {"Vielleicht muss man es irgendwie einschalten.", 4000}});
     case 24:
-        return Look("Ein Probenzylinder.", "item_look_24.ogg");
+        return Look("itemlook24.ogg", {{"Lorenas Probenzylinder, randvoll mit Geysirwasser.", 4400}});
+    case 25:
+        return Look("itemlook25.ogg", {{"Das Messgerät. Jetzt leuchtet das Display.", 3800},
+                                       {"Es wartet auf eine Salzprobe.", 2800},
+                                       {"Oben kommt das Salz hinein.", 2700},
+                                       {"Dann zeigt es an, was drin ist.", 3000}});
     case 26:
-        return Look("Das Messgerät hat ein Salz gefunden.", "item_look_26.ogg");
+        return Look("itemlook26.ogg",
+                    {{"Das Ergebnis: „Cadmium – Grenzwert zwanzigfach überschritten.“", 5200}});
     case 27:
-        return Look("Eine Flasche Wasser.", "item_look_27.ogg");
+        return Look("itemlook27.ogg", {{"Eine Flasche Trinkwasser aus dem Besucherzentrum.", 4300}});
     case 28:
-        return Look("Eine schwere Eisenstange.", "item_look_28.ogg");
+        return Look("itemlook28.ogg", {{"Eine rostige Eisenstange. Schwer, aber praktisch.", 4300}});
+    case 36:
+        return Look("itemlook36.ogg", {{"Fast fünftausend Euro.", 2300},
+                                       {"Ein paar Münzen liegen jetzt im Museumskeller.", 4100}});
     default:
         return {};
     }
@@ -300,13 +335,13 @@ TScriptSequenceArray LookLines(int index) {
 } // namespace
 
 void Items_InitStone(int index, bool loadPictures) {
-    Define(index, "Olivin", "den Olivin", "items_Olivin" + std::to_string(index - 6), loadPictures);
-    UseOn(index, 0, 182, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_24_3"});
+    Define(index, "Olivin", "Olivin", "items_Olivin" + std::to_string(index - 6), loadPictures);
+    UseOn(index, 0, 182, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_24_3"}, "Gib Olivin dem Händler");
     Throw(index, 1, index);
 }
 
 void Items_InitSalt(int index, bool loadPictures) {
-    Define(index, "Salzprobe", "die Salzprobe", "items_Salz" + std::to_string(index - 28), loadPictures);
+    Define(index, "Salzprobe", "Salzprobe", "items_Salz" + std::to_string(index - 28), loadPictures);
     for (int d = 0; d < 3; ++d)
         CombinesWith(index, d, Devices[d], {MeasuringLine(Devices[d], index)});
     if (index != 34) Throw(index, 3, index);
@@ -331,55 +366,59 @@ void Items_Init(bool loadPictures) {
         item = fresh;
     }
     const bool lp = loadPictures;
-    Define(0, "Schlüsselkarte", "die Schlüsselkarte", "items_03", lp);
-    UseOn(0, 1, 24, {"PROC_KEYCARDTUER"});
-    Define(1, "Umschlag", "den Umschlag", "items_10", lp);
-    Define(2, "Geld", "das Geld", "items_02", lp);
+    Define(0, "Keycard", "Keycard", "items_03", lp);
+    UseOn(0, 1, 24, {"PROC_KEYCARDTUER"}, "Benutze Keycard mit Zimmertür");
+    Define(1, "Umschlag", "Umschlag", "items_10", lp);
+    Define(2, "Geld", "Geld", "items_02", lp);
     Throw(2, 0, 2);
-    Define(3, "Foto von Lorena", "das Foto", "items_01", lp);
-    UseOn(3, 0, 100, {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOG_1_92"});
-    UseOn(3, 1, 134, {"ITEMUNPICK_", "WALKTO_554_320", "TURNDIRECTION_SW", "DIALOG_1_168"});
+    Define(3, "Foto von Lorena", "Foto", "items_01", lp);
+    UseOn(3, 0, 100, {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOG_1_92"},
+          "Zeige Foto dem alten Herrn");
+    UseOn(3, 1, 134, {"ITEMUNPICK_", "WALKTO_554_320", "TURNDIRECTION_SW", "DIALOG_1_168"},
+          "Zeige Foto Elio");
     Throw(3, 2, 3);
-    Define(4, "Zweites Foto", "das zweite Foto", "items_05", lp);
+    Define(4, "Schachfoto", "Schachfoto", "items_05", lp);
     UseOn(4, 0, 100,
           {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOGVISUAL_23_TRUE",
-           "DIALOGVISUAL_129_TRUE", "DIALOGVISUAL_30_TRUE", "DIALOGVISUAL_31_TRUE"});
-    UseOn(4, 1, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_2"});
-    UseOn(4, 2, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_4"});
+           "DIALOGVISUAL_129_TRUE", "DIALOGVISUAL_30_TRUE", "DIALOGVISUAL_31_TRUE"},
+          "Zeige Schachfoto dem alten Herrn");
+    UseOn(4, 1, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_2"}, "Zeige Schachfoto der jungen Frau");
+    UseOn(4, 2, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_4"}, "Zeige Schachfoto der jungen Frau");
     Throw(4, 3, 4);
-    Define(5, "Umprogrammierte Schlüsselkarte", "die Schlüsselkarte", "items_03", lp);
-    UseOn(5, 0, 24, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_4_1"});
+    Define(5, "Keycard (Zimmer 12)", "Keycard", "items_03", lp);
+    UseOn(5, 0, 24, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_4_1"}, "Benutze Keycard mit Zimmertür");
     Throw(5, 1, 5);
-    Define(6, "Schlauch", "den Schlauch", "items_04", lp);
-    UseOn(6, 0, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_3"});
+    Define(6, "Gartenschlauch", "Schlauch", "items_04", lp);
+    UseOn(6, 0, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_3"}, "Gib Schlauch der jungen Frau");
     Throw(6, 1, 6);
     for (int i = 7; i <= 18; ++i)
         Items_InitStone(i, lp);
-    Define(21, "Lavastein", "den Lavastein", "items_Lavastein", lp);
-    UseOn(21, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_3"});
-    Define(22, "Diskette", "die Diskette", "items_Diskette", lp);
-    UseOn(22, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_6"});
-    Define(23, "Messgerät", "das Messgerät", "items_Messgeraet", lp);
-    UseOn(23, 0, 100, {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOG_1_101"});
+    Define(21, "Lavastein", "Lavastein", "items_Lavastein", lp);
+    UseOn(21, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_3"}, "Gib Lavastein Lorena");
+    Define(22, "Diskette", "Diskette", "items_Diskette", lp);
+    UseOn(22, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_6"}, "Gib Diskette Lorena");
+    Define(23, "Messgerät", "Messgerät", "items_Messgeraet", lp);
+    UseOn(23, 0, 100, {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOG_1_101"},
+          "Zeige Messgerät dem alten Herrn");
     DefineDevice(23, 1, true);
-    Define(24, "Probenzylinder", "den Probenzylinder", "items_Probenzylinder", lp);
-    UseOn(24, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_7"});
-    Define(25, "Messgerät (eingeschaltet)", "das Messgerät", "items_Messgeraet_aktiv", lp);
+    Define(24, "Probenzylinder", "Zylinder", "items_Probenzylinder", lp);
+    UseOn(24, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_7"}, "Gib Zylinder Lorena");
+    Define(25, "Messgerät (eingeschaltet)", "Messgerät", "items_Messgeraet_aktiv", lp);
     DefineDevice(25, 0, true);
-    Define(26, "Messgerät (Salz gefunden)", "das Messgerät", "items_Messgeraet_Salz_gefunden", lp);
-    UseOn(26, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_5"});
+    Define(26, "Messgerät mit Analyse", "Messgerät", "items_Messgeraet_Salz_gefunden", lp);
+    UseOn(26, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_5"}, "Gib Messgerät Lorena");
     DefineDevice(26, 1, false);
-    Define(27, "Wasserflasche", "die Wasserflasche", "items_wasserflasche", lp);
-    UseOn(27, 0, 180, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_31_4"});
-    UseOn(27, 1, 181, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_31_5"});
-    UseOn(27, 2, 210, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_31_6"});
+    Define(27, "Wasserflasche", "Wasserflasche", "items_wasserflasche", lp);
+    UseOn(27, 0, 180, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_31_4"}, "Gieße Wasser ins Loch");
+    UseOn(27, 1, 181, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_31_5"}, "Gieße Wasser ins Loch");
+    UseOn(27, 2, 210, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_31_6"}, "Gieße Wasser ins Loch");
     Throw(27, 3, 27);
-    Define(28, "Eisenstange", "die Eisenstange", "items_eisenstange", lp);
-    UseOn(28, 0, 225, {"PROC_EISENSTANGE"});
+    Define(28, "Eisenstange", "Eisenstange", "items_eisenstange", lp);
+    UseOn(28, 0, 225, {"PROC_EISENSTANGE"}, "Stochere mit Eisenstange im Sand");
     Throw(28, 1, 28);
     for (int i = 29; i <= 35; ++i)
         Items_InitSalt(i, lp);
-    Define(36, "Fast 5000 Euro", "das Geld", "items_fast5000Euro", lp);
+    Define(36, "Restgeld", "Geld", "items_fast5000Euro", lp);
     Throw(36, 0, 2);
 }
 
@@ -437,11 +476,11 @@ void Items_FadeStep(int index, unsigned elapsedMs) {
 
 const std::array<std::string, 5>& ItemTalkRefusals() {
     static const std::array<std::string, 5> lines = {
-        "TURNSPEAK_Mit Gegenständen rede ich nicht._item_talk1.ogg_1800_6000",
-        "TURNSPEAK_Es antwortet nicht._item_talk2.ogg_1200_6000",
-        "TURNSPEAK_Das wäre ein kurzes Gespräch._item_talk3.ogg_1800_6000",
-        "TURNSPEAK_Hallo? Nein, nichts._item_talk4.ogg_1500_6000",
-        "TURNSPEAK_Ich sollte nicht mit Dingen reden._item_talk5.ogg_1800_6000",
+        "TURNSPEAK_Mit Gegenständen rede ich nicht._itemtalk1.ogg_1800_6000",
+        "TURNSPEAK_Es antwortet nicht._itemtalk2.ogg_1200_6000",
+        "TURNSPEAK_Das wäre ein kurzes Gespräch._itemtalk3.ogg_1800_6000",
+        "TURNSPEAK_Hallo? Nein, nichts._itemtalk4.ogg_1600_6000",
+        "TURNSPEAK_Ich sollte nicht mit Dingen reden._itemtalk5.ogg_1800_6000",
     };
     return lines;
 }

@@ -125,7 +125,7 @@ const std::array<TScriptSequenceArray, 5>& RefusalSetA() {
     static const std::array<TScriptSequenceArray, 5> set = {{
         {"TURNSPEAK_Mit Dingen rede ich nicht._refa1.ogg_1400_6000"},
         {"TURNSPEAK_Das antwortet mir ja doch nicht._refa2.ogg_1700_8000"},
-        {"TURNSPEAK_Selbstgespräche helfen hier nicht._refa3.ogg_1600_7000"},
+        {"TURNSPEAK_Reden hilft hier nicht._refa3.ogg_1600_7000"},
         {"TURNSPEAK_Es hört mir sowieso nicht zu._refa4.ogg_1700_7000"},
         {"TURNSPEAK_Nein._refa5.ogg_900_4000"},
     }};

@@ -3,17 +3,10 @@
 // through the engine's own path finder to every point the scripts and the game code send him
 // to, and a frame of each scene with the hero standing in it kept as a picture in the build
 // folder (hotel-scenes/sceneN.png) for a person to look at.
-#include "content/QPR.h"
 #include "engine/gfxWrapper.h"
-#include "engine/global.h"
-#include "engine/main.h"
-#include "engine/qgame2.h"
-#include "engine/rm.h"
-#include "plat/clock.h"
 #include "plat/image.h"
-#include "plat/paths.h"
+#include "support/RunningGame.h"
 #include "support/ScriptTargets.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,50 +16,7 @@
 
 namespace {
 
-const std::string GameDir = ZORVANDEL_GAME_DIR;
-
-class HotelScenes : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        dir_ = new testsupport::TempDir;
-        // A program folder of its own (config.ini beside the program) that shares the built data.
-        for (const char* entry : {"projects", "Saves"})
-            std::filesystem::create_directory_symlink(std::filesystem::path(GameDir) / entry, dir_->Path() / entry);
-        dir_->Write("config.ini", "[DISPLAY]\r\nDIRECTX=FALSE\r\nFULLSCREEN=FALSE\r\n");
-        plat::SetProgramFolder(dir_->Str());
-        rm::ProjectFolder = dir_->Str() + "projects/zorvandel/";
-        plat::SetClock(&clock_);
-        global::UseProjectTable(&BuiltInProjectTable());
-        MainForm.FormCreate();
-        MainForm.FormActivate({"/STARTSCENE=1"});
-        for (int frame = 0; frame < 1000 && rm::LoadingStep < 7; ++frame)
-            Step();
-    }
-    static void TearDownTestSuite() {
-        global::UseProjectTable(nullptr);
-        plat::SetClock(nullptr);
-        plat::SetProgramFolder("");
-        delete dir_;
-    }
-
-    static void Step() {
-        MessageLoop().Step();
-        clock_.Advance(16);
-    }
-    static bool Idle() { return QGame2Form.LBActionScripts.Count() == 0 && !QGame2Form.LineRunning; }
-    // Queues the lines and runs frames until the queue is done (at most a minute of game time).
-    static void Run(std::initializer_list<std::string> lines) {
-        for (const std::string& line : lines)
-            QGame2Form.LBActionScripts.Add(line);
-        for (int frame = 0; frame < 3750 && !(Idle() && !rm::SceneLoading); ++frame)
-            Step();
-    }
-
-    static testsupport::TempDir* dir_;
-    static plat::FakeClock clock_;
-};
-testsupport::TempDir* HotelScenes::dir_ = nullptr;
-plat::FakeClock HotelScenes::clock_{5'000'000};
+class HotelScenes : public testsupport::RunningGameTest {};
 
 TEST_F(HotelScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
     ASSERT_EQ(rm::LoadingStep, 7) << "the game did not start";
@@ -80,7 +30,12 @@ TEST_F(HotelScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
     std::filesystem::create_directories(out);
     for (int scene : scenes) {
         SCOPED_TRACE("scene " + std::to_string(scene));
-        Run({"LOADSCENE_" + std::to_string(scene)});
+        {
+            testsupport::CapturedWarnings warnings;
+            Run({"LOADSCENE_" + std::to_string(scene)});
+            for (const std::string& w : warnings.Lines())
+                ADD_FAILURE() << w;
+        }
         ASSERT_EQ(rm::CurrentScene, scene - 1);
         const auto& first = points[scene].front();
         Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});

@@ -3,6 +3,7 @@
 # screenshot once its window is up and checks it loosely: the window exists and the given
 # region of the screen is not black. The screenshot stays in the build folder for a person.
 #   under-xvfb.sh GAME_DIR PROGRAM WINDOW_TITLE SECONDS OUT.png CROP [CONFIG_LINES...]
+# PROGRAM_ARGS in the environment are given to the program (e.g. "/STARTSCENE=10").
 set -u
 . "$(dirname "$0")/program-folder.sh"
 game_dir=$1 program=$2 title=$3 seconds=$4 out=$5 crop=$6
@@ -20,7 +21,7 @@ program_folder "$game_dir" "$program"
 cat > "$work/run.sh" <<SCRIPT
 #!/bin/bash
 cd "$work"
-ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ./$program > "$work/out.log" 2>&1 &
+ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy ./$program ${PROGRAM_ARGS:-} > "$work/out.log" 2>&1 &
 pid=\$!
 for i in \$(seq 1 100); do
     xwininfo -root -tree 2>/dev/null | grep -q "\"$title\"" && break

@@ -2,13 +2,14 @@
 // from a project file and filed under the scene each line runs in: a LOADSCENE line moves the
 // rest of its script to the scene it loads.
 #pragma once
-#include "plat/ini.h"
-#include "plat/number.h"
-#include "plat/strings.h"
+#include "tools/qprlib/Qpr.h"
 
+#include "plat/files.h"
+#include "plat/number.h"
+
+#include <algorithm>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -20,26 +21,13 @@ struct ScriptPoint {
 
 inline std::map<int, std::vector<ScriptPoint>> ScriptWalkTargets(const std::string& qprPath,
                                                                  const std::vector<int>& scenes) {
-    plat::IniFile qpr(qprPath);
     std::map<int, std::vector<ScriptPoint>> points;
-    for (int scene : scenes) {
-        const std::string section = "SCENE" + std::to_string(scene);
-        const int count = plat::IntOr(qpr.ReadString(section, "QHOTSPOTCOUNT", ""), 0);
-        for (int id = 1; id <= count; ++id) {
-            const std::string hs = "HOTSPOT" + qpr.ReadString(section, "QHOTSPOT" + std::to_string(id), "");
-            for (const std::string list : {"ACTION", "ACTION_UNTERSUCHEN", "ACTION_REDEN"}) {
-                int current = scene;
-                const int n = plat::IntOr(qpr.ReadString(hs, list + "COUNT", ""), 0);
-                for (int a = 1; a <= n; ++a) {
-                    const std::string key = list + std::to_string(a);
-                    const std::vector<std::string> f = plat::Split(qpr.ReadString(hs, key, ""), '_');
-                    if (f.size() == 2 && f[0] == "LOADSCENE") current = plat::IntOr(f[1], current);
-                    if (f.size() == 3 && (f[0] == "WALKTO" || f[0] == "POSITION"))
-                        points[current].push_back({plat::IntOr(f[1], -1), plat::IntOr(f[2], -1), hs + " " + key});
-                }
-            }
-        }
-    }
+    const qpr::QprFile file = qpr::ParseQpr(plat::ReadFileBytes(qprPath).value_or(""), qprPath);
+    for (const qpr::ScriptLineInScene& l : qpr::ScriptLinesInScenes(file))
+        if (std::find(scenes.begin(), scenes.end(), l.Host) != scenes.end() && l.Fields.size() == 3 &&
+            (l.Fields[0] == "WALKTO" || l.Fields[0] == "POSITION"))
+            points[l.Scene].push_back({plat::IntOr(l.Fields[1], -1), plat::IntOr(l.Fields[2], -1),
+                                       l.Hotspot->Name + " " + l.Entry->Key});
     return points;
 }
 

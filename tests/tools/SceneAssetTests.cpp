@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -31,7 +32,7 @@ int Walk(const std::string& wsc, int x, int y) {
 
 TEST_F(SceneAssetTest, EachSceneHasItsRastersAndHalvesAtTheLoadersSizes) {
     std::vector<int> scenes = StoryScenes;
-    scenes.push_back(43);
+    scenes.insert(scenes.end(), {43, 3, 6, 7}); // the title and the hotel's empty blocks
     for (int scene : scenes) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         EXPECT_EQ(Raster(scene, "scene.wsc").size(), 38400u);
@@ -125,6 +126,44 @@ TEST_F(SceneAssetTest, TheHeroReachesEveryPointTheScriptsSendHimTo) {
             const int depth = Cell(dsc, 800, x, y);
             EXPECT_GE(depth, 40);
             EXPECT_LE(depth, 120);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An object that stands on the floor (a DEPTH between the background's 0 and the always-in-front
+// 1000) is drawn in front of the hero exactly where he would stand behind its ground line: its
+// DEPTH is the depth raster's scale there, give or take a few percent. Overlays (a head on a
+// body) share the DEPTH of the figure they belong to, so each DEPTH is checked at the lowest
+// ground line of its objects.
+TEST_F(SceneAssetTest, ObjectsOnTheFloorTakeTheDepthOfTheirGroundLine) {
+    plat::IniFile qpr(Qpr);
+    for (int scene : StoryScenes) {
+        const std::string section = "SCENE" + std::to_string(scene);
+        const std::string dsc = Raster(scene, "scene.dsc");
+        ASSERT_EQ(dsc.size(), 480000u);
+        std::map<int, std::pair<int, int>> lowest; // DEPTH -> ground line, x
+        const int count = plat::IntOr(qpr.ReadString(section, "QOBJECTCOUNT", ""), 0);
+        for (int n = 1; n <= count; ++n) {
+            const std::string o = "QOBJECT" + std::to_string(n);
+            const int depth = plat::IntOr(qpr.ReadString(section, o + "_DEPTH", ""), 0);
+            if (depth <= 0 || depth >= 1000 || qpr.ReadString(section, o + "_PLAYERSCALED", "") == "TRUE") continue;
+            const std::string anim = "ANIM" + qpr.ReadString(section, o + "_ANIMATIONNR", "");
+            const int x = plat::IntOr(qpr.ReadString(section, o + "_POSITIONX", ""), 0) +
+                          plat::IntOr(qpr.ReadString(anim, "FRAMEWIDTH", ""), 0) / 2;
+            const int ground = plat::IntOr(qpr.ReadString(section, o + "_POSITIONY", ""), 0) +
+                               plat::IntOr(qpr.ReadString(anim, "FRAMEHEIGHT", ""), 0) -
+                               plat::IntOr(qpr.ReadString(anim, "BOTTOMDISTANCE", ""), 0);
+            auto [it, fresh] = lowest.try_emplace(depth, ground, x);
+            if (!fresh && ground > it->second.first) it->second = {ground, x};
+        }
+        for (const auto& [depth, place] : lowest) {
+            const auto [ground, x] = place;
+            SCOPED_TRACE(section + " DEPTH " + std::to_string(depth) + ", ground line " + std::to_string(ground));
+            EXPECT_NEAR(depth, Cell(dsc, 800, std::clamp(x, 0, 799), std::clamp(ground, 0, 599)), 6);
         }
     }
 }

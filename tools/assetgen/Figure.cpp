@@ -266,6 +266,14 @@ Pose ReachPose(bool leftIsNear, double pitch = 72, double elbow = 14, double spr
     return pose;
 }
 
+// Handing something over to someone at his left, at chest height: facing south-east that is
+// to the right of the picture, where the persons he gives things to sit.
+Pose HandOverPose() {
+    Pose pose = StandPose();
+    pose.Arms[0] = {52, 52, 16};
+    return pose;
+}
+
 Pose TypePose(double bob) {
     Pose pose = StandPose();
     pose.Arms[0] = {52 + 6 * bob, 66, 2};
@@ -283,9 +291,9 @@ Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
     case FigureSet::Rise:
         return Blend(CrouchPose(), StandPose(), k);
     case FigureSet::Reach:
-        return Blend(StandPose(), ReachPose(leftIsNear), k);
+        return Blend(StandPose(), HandOverPose(), k);
     case FigureSet::ReachBack:
-        return Blend(ReachPose(leftIsNear), StandPose(), k);
+        return Blend(HandOverPose(), StandPose(), k);
     case FigureSet::TypeStart:
         return Blend(StandPose(), TypePose(0), k);
     case FigureSet::Type:
@@ -293,12 +301,13 @@ Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
     case FigureSet::TypeEnd:
         return Blend(TypePose(0), StandPose(), k);
     case FigureSet::Lock:
-        return ReachPose(leftIsNear, 66 + 4 * std::sin(phase), 40, 12 + 3 * std::cos(phase));
+        // At a door's card lock, which sits at his left.
+        return ReachPose(true, 62 + 4 * std::sin(phase), 36, 30 + 3 * std::cos(phase));
     case FigureSet::StepBack: {
-        Pose pose = Blend(ReachPose(leftIsNear, 66, 40, 12), StandPose(), k);
-        // One foot steps back half way through.
-        pose.Legs[leftIsNear ? 1 : 0].Thigh = -14 * std::sin(Pi * k);
-        pose.Legs[leftIsNear ? 1 : 0].Knee = 3 + 20 * std::sin(Pi * k);
+        Pose pose = Blend(ReachPose(true, 62, 36, 30), StandPose(), k);
+        // The right foot steps back half way through.
+        pose.Legs[1].Thigh = -14 * std::sin(Pi * k);
+        pose.Legs[1].Knee = 3 + 20 * std::sin(Pi * k);
         return pose;
     }
     case FigureSet::Door:
@@ -307,8 +316,9 @@ Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
     case FigureSet::Slide:
         return ReachPose(leftIsNear, 70, 18, 24 + 16 * std::sin(phase));
     case FigureSet::Dial: {
+        // Down at a dial in front of him and a little to his right.
         Pose pose = CrouchPose();
-        pose.Arms[leftIsNear ? 0 : 1] = {62, 46, 8 + 5 * std::sin(phase)};
+        pose.Arms[1] = {66, 40, 20 + 5 * std::sin(phase)};
         return pose;
     }
     default:

@@ -188,6 +188,15 @@ FirstEntries FirstOfEachKey(const QprSection& section) {
     return first;
 }
 
+// Each block's section (null where the file lacks it), by block number.
+using SectionsByBlock = std::array<const QprSection*, ProjectBlockCount + 1>;
+SectionsByBlock SectionsOf(const QprFile& file) {
+    SectionsByBlock byBlock{};
+    for (const QprSection& s : file.Sections)
+        if (s.Block > 0) byBlock[s.Block] = &s;
+    return byBlock;
+}
+
 } // namespace
 
 int BlockOfSection(std::string_view name) {
@@ -260,8 +269,7 @@ QprFile ParseQpr(std::string_view text, std::string path) {
 
 // What a valid number in a scene block still points at: a way-point count needs its points,
 // a hot-spot number its block.
-std::string SceneReferenceProblem(const QprEntry& e, FirstEntries& first,
-                                  const std::array<const QprSection*, ProjectBlockCount + 1>& byBlock) {
+std::string SceneReferenceProblem(const QprEntry& e, FirstEntries& first, const SectionsByBlock& byBlock) {
     std::string_view rest = e.Key;
     if (EatPrefix(rest, "QOBJECT") && EatDigits(rest) && rest == "WAYPOINTCOUNT") {
         const std::string object = e.Key.substr(0, e.Key.size() - std::string_view("WAYPOINTCOUNT").size());
@@ -285,9 +293,7 @@ std::string SceneReferenceProblem(const QprEntry& e, FirstEntries& first,
 
 std::vector<std::string> CheckQpr(const QprFile& file, QprMode mode) {
     std::vector<std::string> errors;
-    std::array<const QprSection*, ProjectBlockCount + 1> byBlock{};
-    for (const QprSection& s : file.Sections)
-        if (s.Block > 0) byBlock[s.Block] = &s;
+    const SectionsByBlock byBlock = SectionsOf(file);
 
     // How many of each kind the GENERAL counts must give.
     std::array<int, BlockKinds.size()> expected{};
@@ -357,9 +363,7 @@ std::vector<std::string> CheckQpr(const QprFile& file, QprMode mode) {
 }
 
 std::vector<ScriptLineInScene> ScriptLinesInScenes(const QprFile& file) {
-    std::array<const QprSection*, ProjectBlockCount + 1> byBlock{};
-    for (const QprSection& s : file.Sections)
-        if (s.Block > 0) byBlock[s.Block] = &s;
+    const SectionsByBlock byBlock = SectionsOf(file);
     std::vector<ScriptLineInScene> out;
     for (int scene = 1; scene <= ProjectSceneCount; ++scene) {
         const QprSection* section = byBlock[ProjectSceneBlockBase + scene];
@@ -385,7 +389,8 @@ std::vector<ScriptLineInScene> ScriptLinesInScenes(const QprFile& file) {
                 for (int k = 1; k <= length; ++k) {
                     auto line = lines.find(family + std::to_string(k));
                     if (line == lines.end()) continue;
-                    ScriptLineInScene l{current, hotspot, line->second, plat::Split(line->second->Value, '_')};
+                    ScriptLineInScene l{current, scene, hotspot, line->second,
+                                        plat::Split(line->second->Value, '_')};
                     if (l.Fields.size() == 2 && l.Fields[0] == "LOADSCENE")
                         current = l.Scene = plat::IntOr(l.Fields[1], current);
                     out.push_back(std::move(l));
@@ -397,9 +402,7 @@ std::vector<ScriptLineInScene> ScriptLinesInScenes(const QprFile& file) {
 }
 
 std::vector<std::string> CheckScriptWaits(const QprFile& file) {
-    std::array<const QprSection*, ProjectBlockCount + 1> byBlock{};
-    for (const QprSection& s : file.Sections)
-        if (s.Block > 0) byBlock[s.Block] = &s;
+    const SectionsByBlock byBlock = SectionsOf(file);
     std::vector<std::string> errors;
     for (const ScriptLineInScene& l : ScriptLinesInScenes(file)) {
         const bool wait = l.Fields.size() == 2 && l.Fields[0] == "OBJECTWAIT";
@@ -448,9 +451,7 @@ const TProjectTable& OwnedProjectTable::View() const {
 }
 
 OwnedProjectTable BuildProjectTable(const QprFile& file) {
-    std::array<const QprSection*, ProjectBlockCount + 1> byBlock{};
-    for (const QprSection& s : file.Sections)
-        if (s.Block > 0) byBlock[s.Block] = &s;
+    const SectionsByBlock byBlock = SectionsOf(file);
 
     OwnedProjectTable table;
     std::unordered_map<std::string, std::uint32_t> offsets;

@@ -74,6 +74,7 @@ std::vector<std::string> CheckQpr(const QprFile& file, QprMode mode);
 // or the one an earlier LOADSCENE line of the same script loaded.
 struct ScriptLineInScene {
     int Scene = 0;
+    int Host = 0; // the scene that lists the hot spot
     const QprSection* Hotspot = nullptr;
     const QprEntry* Entry = nullptr;
     std::vector<std::string> Fields; // the line split at "_"
