@@ -12,6 +12,7 @@
 #include "plat/files.h"
 #include "plat/log.h"
 #include "plat/number.h"
+#include "plat/paths.h"
 #include "plat/random.h"
 
 #include <algorithm>
@@ -76,7 +77,12 @@ std::string Last(const std::string& text, std::size_t n) {
 template <class Raster>
 void LoadRaster(int row, int column, const char* name, Raster& raster) {
     const std::string logical = QScene::SceneFilePath(row, StorageForm.SGQScene.Cell(column, row));
-    const std::string path = QCryptedFilenames::MapFileName(logical);
+    // The raster editor saves into the project folder; in the editor mode the game reads the
+    // rasters from there, so a saved edit shows at the scene's next load.
+    const std::string edited = plat::Resolve(rm::ProjectFolder + plat::NativeSeparators(logical));
+    const std::string path = global::GameConfig.Editor && plat::FileExists(edited)
+                                 ? edited
+                                 : QCryptedFilenames::MapFileName(logical);
     const std::uintmax_t expected = static_cast<std::uintmax_t>(Raster::Width) * Raster::Height;
     const std::string where = SceneName(row) + ": " + name + " raster " + logical + " (" + path + ")";
     std::string error;
@@ -270,18 +276,25 @@ std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vect
     return bytes->size();
 }
 
-bool WriteRasterCells(const std::string& path, const std::vector<std::uint8_t>& cells, int width, int height,
-                      std::string* error) {
-    if (width <= 0 || height <= 0 || cells.size() != static_cast<std::size_t>(width) * height) {
-        if (error) *error = "the raster is not allocated";
-        return false;
-    }
+std::optional<std::string> RasterFileBytes(const std::vector<std::uint8_t>& cells, int width, int height) {
+    if (width <= 0 || height <= 0 || cells.size() != static_cast<std::size_t>(width) * height)
+        return std::nullopt;
     std::string bytes(cells.size(), '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const std::size_t x = i % width, y = i / width;
         bytes[i] = static_cast<char>(cells[x * height + y]);
     }
-    return plat::WriteFileAtomic(path, bytes, error);
+    return bytes;
+}
+
+bool WriteRasterCells(const std::string& path, const std::vector<std::uint8_t>& cells, int width, int height,
+                      std::string* error) {
+    const auto bytes = RasterFileBytes(cells, width, height);
+    if (!bytes) {
+        if (error) *error = "the raster is not allocated";
+        return false;
+    }
+    return plat::WriteFileAtomic(path, *bytes, error);
 }
 
 } // namespace QScene
@@ -504,6 +517,7 @@ void TQSceneForm::CalculatePointBetweenPoints(int x1, int y1, int x2, int y2, in
 }
 
 void TQSceneForm::FreeUnLockedAnimations() {
+    ++QScene::UnlockedGeneration;
     for (int slot = 0; slot < static_cast<int>(rm::TextureSlots.size()); ++slot)
         if (rm::TextureSlots[slot].Id != -1 && !rm::TextureSlots[slot].Locked)
             gfxWrapper::FreeTextureSlot(slot);

@@ -3,7 +3,10 @@
 // volumes). Also the raster file format, which the raster editor writes and the loader reads.
 #pragma once
 #include "engine/rm.h"
+#include "plat/image.h"
+#include "plat/listbox.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,11 +64,128 @@ public:
     void CreateSceneHotSpot(const THotSpotCells& cells);
     // Rebuilds the 10 person records of the current scene.
     void CreateScenePersons();
+
+    // -------------------------------------------------------------------------------------
+    // The raster editor of the editor mode (QSceneEditor.cpp): paints the four rasters of the
+    // current scene over its background, shifts, exports, imports and saves them, and shows
+    // the hero at a test point. A view (QSceneView.cpp) shows the paint boxes and hands the
+    // user's input to the handlers below; every handler keeps the paint boxes current.
+
+    enum TTab { TabSheetTest, TabSheet2, TabSheetDepthRaster, TabSheetClickRaster, TabSheetLightRaster };
+    struct TrackBar {
+        int Min = 0, Max = 0, Position = 0;
+    };
+
+    TQSceneForm();
+
+    std::string Caption = "QScene";
+    int ClientWidth = 873, ClientHeight = 742;
+    bool Visible = false;
+    int ActivePage = TabSheetClickRaster;   // PageControl1
+    // The status bar: the tab's own two panels, then where the pointer is and what lies there.
+    std::array<std::string, 3> StatusBar1;
+
+    std::uint32_t ColorBox1 = plat::Rgb(0, 0, 255); // the walk cells' colour
+    plat::ComboBox CBWalkTransparent, CBDepthTransparent, CBClickTransparent, CBLightTransparent;
+    plat::ComboBox CBWalkPenWidth, CBClickPenWidth, CBDepthPenWidth, CBLightPenWidth;
+    plat::ComboBox CBClickObjekt, CBDepthSkalierung, CBLightSkalierung;
+    TrackBar TB1{0, 200, 100}, TBLight{0, 255, 100};
+    std::string LblSkalierung = "100", LblSkalierungLight = "100";
+
+    // The paint boxes' pictures, 800 x 600 once drawn; PaintRevision counts their changes.
+    plat::Image PBTest, PBWalkRaster, PBDepthRaster, PBClickRaster, PBLightRaster;
+    int PaintRevision = 0;
+    bool MoveCursor = false;   // the four-way arrow over the test view
+    bool AllChangeAsked = false; // "All Change..." waits for its input box
+    // Messages for the user (each also went to the log); the view shows and empties them.
+    std::vector<std::string> Messages;
+
+    plat::Image& PaintBox(int tab);
+    // Draws the page's view ("Show" of its tab), and the page active now.
+    void ShowPage(int tab);
+    void ShowActivePage() { ShowPage(ActivePage); }
+
+    void TabSheetTestShow();
+    void DrawScene();
+    void TabSheet2Show();
+    void TabSheetDepthRasterShow();
+    void TabSheetClickRasterShow();
+    void TabSheetLightRasterShow();
+
+    // The pens; button 0 left, 1 right; (x, y) in view pixels, any value.
+    void RasterMouseDown(int tab, int button, int x, int y);
+    void RasterMouseMove(int tab, int x, int y);
+    // A move from (fromX, fromY) to (x, y) at once: the pen paints every point on the way.
+    void RasterMouseMove(int tab, int fromX, int fromY, int x, int y);
+    void RasterMouseUp(int tab);
+    // The test point follows the pointer while exactly the right button is held.
+    void PBTestMouseDown(bool rightButtonOnly, int x, int y);
+    void PBTestMouseMove(bool rightButtonOnly, int x, int y);
+    void PBTestMouseUp();
+
+    void SpeedButton3Click() { SaveScene(); }
+    // Writes all four raster files of the current scene, or, when one cannot be written, none.
+    bool SaveScene();
+    bool SBSaveAsClickRasterClick();
+    void SBNachObenSchiebenClick();
+    void SBNachUntenSchiebenClick();
+    void SpeedButton1Click() { AllChangeAsked = true; }
+    // The input box's answer: nothing when cancelled; a whole number is added to every depth
+    // value (sums held to 0-255); anything else is refused with a message.
+    void AllChange(const std::optional<std::string>& answer);
+    bool SpeedButton7Click();  // depth "Exp"
+    bool SpeedButton8Click();  // depth "Imp"
+    bool SpeedButton13Click(); // light "Exp"
+    bool SpeedButton14Click(); // light "Imp"
+    void TB1Change() { LblSkalierung = std::to_string(TB1.Position); }
+    void TBLightChange() { LblSkalierungLight = std::to_string(TBLight.Position); }
+    void CBDepthSkalierungChage();
+    void CBLightSkalierungChange();
+    void ColorBox1Change() { TabSheet2Show(); }
+    void CBDepthTransparentChange() { TabSheetDepthRasterShow(); }
+    void CBClickTransparentChange() { TabSheetClickRasterShow(); }
+    void CBLightTransparentChange() { TabSheetLightRasterShow(); }
+
+private:
+    // The file named in column of the current scene's row, in the scene's folder; none, with
+    // a message ending in consequence, for a row without a scene or a name that leaves the
+    // folder.
+    std::optional<std::string> SceneFile(int column, const std::string& consequence);
+    void Say(const std::string& text);
+    void StatusOfPointer(int tab, int x, int y);
+    // Paints the pen's block at the pointer; false when the pointer's cell is off the raster.
+    bool PaintBlock(int tab, int x, int y, bool firstBlock);
+    bool ExportLevels(bool depth);
+    bool ImportLevels(bool depth);
 };
 
 extern TQSceneForm QSceneForm;
 
 namespace QScene {
+
+// ---- The raster editor's module state -----------------------------------------------------
+
+inline plat::Image RasterOverlay; // a view's coloured layer; the export and import picture
+inline plat::Image RasterMask;    // white where the layer shows
+inline bool RasterDrawing = false;
+inline int CellPenValue = 0, LevelPenValue = 0;
+inline int TestX = 0, TestY = 0;
+// The colour of click values 1-10; 0 is not drawn.
+inline constexpr std::array<std::uint32_t, 11> ClickColours = {
+    0,
+    plat::Rgb(0, 0, 255),   plat::Rgb(255, 0, 0),   plat::Rgb(0, 255, 0),   plat::Rgb(255, 255, 0),
+    plat::Rgb(255, 0, 255), plat::Rgb(128, 128, 0), plat::Rgb(0, 128, 128), plat::Rgb(128, 0, 128),
+    plat::Rgb(128, 0, 0),   plat::Rgb(255, 255, 255)};
+// The colour a click value is shown in: its own for 1-10, a distinct fallback above that.
+std::uint32_t ClickColour(int value);
+// The master alpha of a transparency box's item (" 0% transparent" .. "70% transparent").
+int MasterAlphaOf(int item);
+// The 800 x 600 view of the editor windows: black, with the software pictures of the current
+// scene's background halves where the game draws them.
+void DrawSceneBackground(plat::Image& view);
+// Counts the frees of unlocked pictures (each scene load does one): a view holding slots or
+// pictures of the scene compares it to notice that they are gone.
+inline int UnlockedGeneration = 0;
 
 // A scene object's way point as its lists hold it: "x,y,dx,dy", the position and the random
 // variation of each axis.
@@ -96,6 +216,8 @@ std::string SceneFilePath(int row, std::string_view fileName);
 // returns the file's size, or nothing (with the reason in *error) when it cannot be read.
 std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vector<std::uint8_t>& cells,
                                               int width, int height, std::string* error = nullptr);
+// The cells in the file's order; nothing for cells that do not make a width x height raster.
+std::optional<std::string> RasterFileBytes(const std::vector<std::uint8_t>& cells, int width, int height);
 // Writes all cells in the file's order, through a temporary file. False (and *error) on failure.
 bool WriteRasterCells(const std::string& path, const std::vector<std::uint8_t>& cells, int width, int height,
                       std::string* error = nullptr);

@@ -6,6 +6,7 @@
 // Sections: controls · the window's face · frame.
 #include "engine/QSoundManagementView.h"
 
+#include "engine/EditorView.h"
 #include "engine/QSoundManagement.h"
 #include "plat/log.h"
 #include "plat/ui.h"
@@ -38,20 +39,7 @@ void TextAt(float x, float y, const std::string& text) {
 // A drop-down list. The chosen entry is taken after the list is drawn: its handler may refill
 // the lists (a scene change does).
 void List(Form& form, plat::ComboBox& list, const char* id, float width, void (Form::*change)()) {
-    ImGui::SetNextItemWidth(width);
-    if (!ImGui::BeginCombo(id, list.Text.c_str())) return;
-    int chosen = -1;
-    for (int i = 0; i < list.Count(); ++i) {
-        const bool selected = i == list.ItemIndex;
-        ImGui::PushID(i);
-        if (ImGui::Selectable(list.Item(i).c_str(), selected)) chosen = i;
-        ImGui::PopID();
-        if (selected) ImGui::SetItemDefaultFocus();
-    }
-    ImGui::EndCombo();
-    if (chosen < 0) return;
-    list.Select(chosen);
-    (form.*change)();
+    if (EditorView::List(list, id, width)) (form.*change)();
 }
 
 // A volume scroll bar: loud at the top, where the position is at its minimum.

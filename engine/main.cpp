@@ -5,6 +5,7 @@
 #include "engine/QItems.h"
 #include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
+#include "engine/mainView.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QSaveSystem.h"
 #include "engine/QScene.h"
@@ -275,6 +276,9 @@ void TMainForm::Timer1Timer() {
 
     if (global::GameConfig.Editor) {
         OpenProjectComplete();
+        // The shell and its windows wait for the author; "> Game2 <" starts the game loop.
+        Visible = true;
+        MessageLoop().SetIdleHandler(mainView::EditorIdle);
         return;
     }
     HideSystemCursor();
@@ -308,7 +312,14 @@ void TMainForm::HideSystemCursor() {
 
 void TMainForm::Button1Click() { StorageForm.Visible = true; }
 
+void TMainForm::ToggleFullScreenControls() {
+    Borderless = true;
+    Left = 0;
+    Top = 0;
+}
+
 void TMainForm::Button3Click() {
+    gfxDisplay::Show();
     global::DebugLog("InitialiseGameLoop");
     QGame2Form.InitialiseGameLoop();
 }
@@ -360,8 +371,16 @@ int RunZorvandel(int argc, char** argv) {
     handlers.Window = [](plat::WindowMessage m) {
         if (m == plat::WindowMessage::Close) MessageLoop().Quit();
     };
-    handlers.MouseDown = [](plat::MouseButton b) { QGame2Form.MyMouseDown(static_cast<int>(b)); };
+    handlers.MouseDown = [](plat::MouseButton b) {
+        if (global::GameConfig.Editor && MainForm.HelpIconPen) return; // the release places the icon
+        QGame2Form.MyMouseDown(static_cast<int>(b));
+    };
     handlers.MouseUp = [](plat::MouseButton b) {
+        if (global::GameConfig.Editor && MainForm.HelpIconPen) {
+            const plat::Point p = gfxDisplay::Pointer();
+            QGame2Form.Spielhilfe_WriteHotSpot(p.X, p.Y);
+            return;
+        }
         QGame2Form.MyClick(static_cast<int>(b));
         QGame2Form.MyMouseUp(static_cast<int>(b));
     };
@@ -370,6 +389,7 @@ int RunZorvandel(int argc, char** argv) {
     handlers.KeyUp = [](plat::Key k) { QGame2Form.FormKeyUp(k); };
     MessageLoop().SetInputHandlers(std::move(handlers));
     qgame2Movement::ProcessMessages = [] { MessageLoop().ProcessMessages(); };
+    QSoundManagementForm.GameSceneChange = [] { QGame2Form.CBScenesChange(); };
     qgame2Movement::PlayStepSound = [](int level, int pan) { QSound::PlayStepSound(level, pan); };
     qgame2Movement::StepVolume = [] { return QSound::StepVolume; };
 
@@ -378,6 +398,7 @@ int RunZorvandel(int argc, char** argv) {
     MessageLoop().Run();
 
     MainForm.FormCloseQuery();
+    mainView::Close();
     MainForm.FormDestroy();
     MessageLoop().SetEventSource(nullptr);
     gfxWrapper::gfxWrapper_Close();

@@ -13,6 +13,7 @@ class TMainForm {
 public:
     std::string Caption = "Zorvandel - Editor";
     int Left = 293, Top = -300, Width = 603, Height = 111;
+    bool Visible = false;   // shown in the editor mode only
 
     int StartScene = 43;          // 1-based scene the game starts in
     bool AutoStartGame = false;   // the loading sequence starts the game loop when it ends
@@ -28,6 +29,14 @@ public:
     // sound-management window beside a windowed game.
     void HideSystemCursor();
     void ToolButtonLadenClick() {}
+
+    // Editor mode: the shell's messages for the user, its frame (ToggleFullScreenControls
+    // takes it away) and the help-icon pen: while on, a release in the game window places
+    // the help icon of the hot spot under the pointer instead of playing.
+    std::vector<std::string> Messages;
+    bool Borderless = false;
+    bool HelpIconPen = false;
+    void ToggleFullScreenControls();
 
     void OpenProjectComplete();
     // Fills the grids from the built-in table: 0 scenes, 1 animations, 2 hot spots and their

@@ -13,6 +13,7 @@
 #include "engine/gfxWrapper.h"
 #include "engine/global.h"
 #include "engine/main.h"
+#include "engine/mainView.h"
 #include "engine/qgame2Movement.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
@@ -162,6 +163,7 @@ void TQGame2Form::AppEventsIdle() {
     if (gfxWrapper::UseDirect3D) gfxWrapper::CheckDevice();
     if (!rm::GamePaused) DrawScene2();
     QSoundManagementView::Frame(QSoundManagementForm);
+    if (global::GameConfig.Editor) mainView::EditorFrame();
 }
 
 void TQGame2Form::DrawScene2() {

@@ -9,7 +9,9 @@
 #include "plat/listbox.h"
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 struct TQHotSpot;
 
@@ -111,6 +113,15 @@ public:
 
     int FramesDrawn = 0;
 
+    // Debug controls of the editor mode. CBScenesChange loads the scene named in CBScenes and
+    // places the hero; Button2Click ("FullScreen") switches the game window to 800 x 600 full
+    // screen, reporting a failure in the editor shell's messages; Spielhilfe_WriteHotSpot
+    // stores the help-icon position of the active hot spot under (x, y) in the project file and
+    // in its table row.
+    void CBScenesChange();
+    void Button2Click();
+    void Spielhilfe_WriteHotSpot(int x, int y);
+
 private:
     std::string HeadKeyword() const;
     // Stops the hero: no running line, no way points, an empty queue.
@@ -165,6 +176,13 @@ public:
     void SceneFader(unsigned elapsed);
 };
 
+// -----------------------------------------------------------------------------------------
+// The editor mode's debug controls (qgame2Debug.cpp).
+struct TDisplaySwitch {
+    std::function<std::vector<plat::DisplayMode>()> Modes;
+    std::function<plat::DisplayChange(const plat::DisplayMode&)> Test, Apply;
+};
+
 extern TQGame2Form QGame2Form;
 
 // The hero's answers when the player talks to a thing (A) or uses the use verb on a person
@@ -172,3 +190,15 @@ extern TQGame2Form QGame2Form;
 // of B followed by a SPEAK line without voice.
 const std::array<TScriptSequenceArray, 5>& RefusalSetA();
 const std::array<TScriptSequenceArray, 5>& RefusalSetB();
+
+namespace qgame2Debug {
+
+// The display switch "FullScreen" works through; the game window's display unless a test
+// puts its own.
+inline TDisplaySwitch DisplaySwitch;
+// The hero's place after a scene chosen in CBScenes, by scene row.
+plat::Point HeroPlacement(int row);
+// The message of a display change that failed; "" for success.
+std::string DisplayChangeMessage(plat::DisplayChange result);
+
+} // namespace qgame2Debug

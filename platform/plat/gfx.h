@@ -57,6 +57,21 @@ public:
 // the reason in *error, when there is no video (no display, no SDL_VIDEODRIVER=dummy).
 std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, std::string* error = nullptr);
 
+// ---- Display modes (the editor's full-screen switch) ----------------------------------------
+
+struct DisplayMode {
+    int Width = 0, Height = 0, BitsPerPixel = 0;
+    bool operator==(const DisplayMode&) const = default;
+};
+// The modes the window's display offers; empty without video or for a window in memory.
+std::vector<DisplayMode> DisplayModes(const Window& window);
+// What a display change came to, in the terms the editor reports.
+enum class DisplayChange { Successful, Restart, BadFlags, Failed, BadMode, NotUpdated };
+// Whether the display can take mode exactly (nothing changes yet).
+DisplayChange TestDisplayMode(const Window& window, const DisplayMode& mode);
+// Makes window full screen in mode.
+DisplayChange ApplyFullScreenMode(Window& window, const DisplayMode& mode);
+
 // A window that exists only in memory, for running without video; tests place its pointer.
 class HeadlessWindow : public Window {
 public:

@@ -75,6 +75,8 @@ public:
         return WindowToGame(p, size);
     }
 
+    void SetFullScreen(bool on) { fullScreen_ = on; }
+
 private:
     SDL_Window* window_;
     bool fullScreen_;
@@ -335,6 +337,60 @@ std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, std::string* 
     if (mode && SDL_SetWindowDisplayMode(window, &*mode) != 0)
         Warning(std::string("the 16-bit colour mode could not be set: ") + SDL_GetError());
     return std::make_unique<SdlWindow>(window, settings.FullScreen);
+}
+
+std::vector<DisplayMode> DisplayModes(const Window& window) {
+    std::vector<DisplayMode> modes;
+    const auto* sdl = dynamic_cast<const SdlWindow*>(&window);
+    if (!sdl) return modes;
+    const int display = std::max(SDL_GetWindowDisplayIndex(sdl->Handle()), 0);
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(display, i, &m) == 0)
+            modes.push_back({m.w, m.h, int(SDL_BITSPERPIXEL(m.format))});
+    }
+    return modes;
+}
+
+namespace {
+
+// The display's own mode record for mode, when it offers exactly that one.
+std::optional<SDL_DisplayMode> OfferedMode(const SdlWindow& window, const DisplayMode& mode) {
+    const int display = std::max(SDL_GetWindowDisplayIndex(window.Handle()), 0);
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w == mode.Width && m.h == mode.Height &&
+            int(SDL_BITSPERPIXEL(m.format)) == mode.BitsPerPixel)
+            return m;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+DisplayChange TestDisplayMode(const Window& window, const DisplayMode& mode) {
+    const auto* sdl = dynamic_cast<const SdlWindow*>(&window);
+    if (!sdl) return DisplayChange::Failed;
+    return OfferedMode(*sdl, mode) ? DisplayChange::Successful : DisplayChange::BadMode;
+}
+
+DisplayChange ApplyFullScreenMode(Window& window, const DisplayMode& mode) {
+    auto* sdl = dynamic_cast<SdlWindow*>(&window);
+    if (!sdl) return DisplayChange::Failed;
+    const auto m = OfferedMode(*sdl, mode);
+    if (!m) return DisplayChange::BadMode;
+    if (SDL_SetWindowDisplayMode(sdl->Handle(), &*m) != 0) {
+        Warning(std::string("the display mode cannot be set: ") + SDL_GetError());
+        return DisplayChange::BadFlags;
+    }
+    if (SDL_SetWindowFullscreen(sdl->Handle(), SDL_WINDOW_FULLSCREEN) != 0) {
+        Warning(std::string("the window cannot go full screen: ") + SDL_GetError());
+        return DisplayChange::Failed;
+    }
+    sdl->SetFullScreen(true);
+    return DisplayChange::Successful;
 }
 
 std::unique_ptr<Renderer> CreateRenderer(Window& window, const RendererSettings& settings,

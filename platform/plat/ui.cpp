@@ -120,8 +120,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     if (settings.ToolWindow) flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_UTILITY;
     // A tool window is left where the window manager puts it, off the game's centre.
     const int position = settings.ToolWindow ? SDL_WINDOWPOS_UNDEFINED : SDL_WINDOWPOS_CENTERED;
-    SDL_Window* sdl =
-        SDL_CreateWindow(settings.Title.c_str(), position, position, settings.Width, settings.Height, flags);
+    SDL_Window* sdl = SDL_CreateWindow(settings.Title.c_str(), settings.Placed ? settings.Left : position,
+                                       settings.Placed ? settings.Top : position, settings.Width,
+                                       settings.Height, flags);
     SDL_Renderer* renderer = nullptr;
     if (sdl) {
         renderer = SDL_CreateRenderer(
@@ -147,7 +148,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     ImGui_ImplSDL2_InitForSDLRenderer(sdl);
     ImGui_ImplSDLRenderer_Init(renderer);
     // The back end sets the system cursor every frame; beside the game that is the game's to set.
-    if (settings.ToolWindow) io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+    if (settings.ToolWindow || settings.KeepCursor) io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
@@ -188,10 +189,11 @@ void Window::BeginFrame() {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     // The back end reads the pointer from SDL's state, and only while SDL reports the window
-    // hovered or focused; where the driver reports neither (the dummy driver does) the window
-    // still follows its motion events.
+    // hovered or focused; where the driver reports neither (the dummy driver does), or keeps a
+    // stale global position (X servers without raw input do), the window follows its own
+    // motion and button events.
     ImGuiIO& io = ImGui::GetIO();
-    if (!ImGui::IsMousePosValid(&io.MousePos) && impl_->PointerInside) io.MousePos = impl_->Pointer;
+    if (impl_->PointerInside) io.MousePos = impl_->Pointer;
     ImGui::NewFrame();
 }
 
@@ -211,6 +213,32 @@ void* Window::CreateTexture(const Image& picture) {
     SDL_UpdateTexture(t, nullptr, picture.Pixels.data(), picture.Width * 4);
     impl_->Textures.push_back(t);
     return t;
+}
+
+void Window::DestroyTexture(void* texture) {
+    auto& textures = impl_->Textures;
+    const auto it = std::find(textures.begin(), textures.end(), static_cast<SDL_Texture*>(texture));
+    if (it == textures.end()) return;
+    SDL_DestroyTexture(*it);
+    textures.erase(it);
+}
+
+void Window::SetPosition(int left, int top) {
+    SDL_SetWindowPosition(impl_->Sdl, left, top);
+}
+
+void Window::SetBordered(bool bordered) {
+    SDL_SetWindowBordered(impl_->Sdl, bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+void SetMoveCursor(bool on) {
+    // Made once and kept: a cursor in use may not be freed.
+    static SDL_Cursor* move = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_SIZEALL);
+    static SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    static bool shown = false;
+    if (on == shown) return;
+    shown = on;
+    if (SDL_Cursor* c = on ? move : arrow) SDL_SetCursor(c);
 }
 
 bool Window::TakeActivated() {

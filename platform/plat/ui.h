@@ -25,6 +25,9 @@ struct WindowSettings {
     bool Hidden = false;       // opened hidden, shown by Show
     bool VSync = false;        // presenting waits for the retrace: only for a program that waits
                                // for events anyway, never beside the game's frame loop
+    bool KeepCursor = false;   // ImGui leaves the system cursor alone (as a tool window does)
+    bool Placed = false;       // opened with its frame's top-left corner at (Left, Top)
+    int Left = 0, Top = 0;
 };
 
 class Window {
@@ -48,8 +51,12 @@ public:
     void EndFrame(std::uint32_t clear);
 
     // A texture of picture for ImGui::Image (an SDL_Texture); null for an empty picture or when
-    // the renderer refuses it. Freed with the window.
+    // the renderer refuses it. Freed with the window, or earlier by DestroyTexture.
     void* CreateTexture(const Image& picture);
+    void DestroyTexture(void* texture);
+
+    void SetPosition(int left, int top);
+    void SetBordered(bool bordered);
 
     // Each tells whether it happened since the last call: the window became the active one (it
     // got the keyboard focus); its frame's close button was pressed.
@@ -75,6 +82,9 @@ bool DeliverEvent(const SDL_Event& event);
 // every pending one, each to its window. Returns how many came; quit is set when the program is
 // asked to end.
 int PumpEvents(unsigned waitMs, bool& quit);
+
+// The system pointer's shape: the four-way move arrow while on, else the normal arrow.
+void SetMoveCursor(bool on);
 
 // ---- Fonts -------------------------------------------------------------------------------
 

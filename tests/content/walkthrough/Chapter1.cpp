@@ -9,7 +9,8 @@ std::vector<TStep> Chapter1() {
     return {
         {"1 (Neues Spiel, the prologue)",
          {Click(87).Skipping({44, 48, 45, 46})},
-         {InScene(1), HeroAt(409, 520, "SE"), HasItems({0, 1}), HotSpotActive(55, true), HotSpotActive(88, true)}},
+         {PassedThrough({43, 44, 48, 45, 46, 1}), InScene(1), HeroAt(409, 520, "SE"), HasItems({0, 1}),
+          HotSpotActive(55, true), HotSpotActive(88, true)}},
         {"2 (the envelope)",
          {ItemLook(1)},
          {HasItems({2, 3}), LacksItems({1}), RowAvailable(6, true), RowAvailable(115, false)}},
@@ -44,7 +45,7 @@ std::vector<TStep> Chapter1() {
         {"9 (the garden hose)", {Use(9)}, {HasItems({6}), HotSpotActive(9, false)}},
         {"10 (the safe)",
          {Click(106), Click(2), Click(14), Item(5, 24), Use(120)},
-         {InScene(9), HasItems({23})}},
+         {PassedThrough({4, 1, 2, 8, 9}), InScene(9), HasItems({23})}},
         {"11 (back to the street)", {Click(25), Click(22), Click(6)}, {InScene(1)}},
         {"12 (to the map)", {Click(3)}, {InScene(10), FileExists("Saves/Save0.svx"), HotSpotActive(10, true)}},
     };

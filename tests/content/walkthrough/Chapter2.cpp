@@ -5,12 +5,6 @@
 
 namespace walkthrough {
 
-TStep ToTheMapAfterTheHotel() {
-    return {"(the hotel's steps 3-12, not played yet: to the map with the photo and the hose)",
-            {Queue({"ITEMBRIGHTNESS_4_255", "ITEMBRIGHTNESS_6_255", "LOADSCENE_10", "POSITION_400_-1000"})},
-            {InScene(10), HasItems({4, 6})}};
-}
-
 std::vector<TStep> Chapter2() {
     return {
         {"13 (the lighthouse on the map)", {Click(10)}, {InScene(13), HotSpotActive(125, true)}},

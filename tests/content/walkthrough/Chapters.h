@@ -10,8 +10,5 @@ namespace walkthrough {
 std::vector<TStep> Chapter1();
 // Chapter 2: the lighthouse, "Selma", the fight and waking up, up to the coastal path.
 std::vector<TStep> Chapter2();
-// Where chapter 1 leaves the player, reached by the game's own lines while its walkthrough does
-// not yet play the hotel: on the map with the chess photo and the hose in the bar.
-TStep ToTheMapAfterTheHotel();
 
 } // namespace walkthrough

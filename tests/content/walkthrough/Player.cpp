@@ -28,6 +28,12 @@ constexpr int Primary = 0, Secondary = 1;
 constexpr long SettleLimit = 60'000; // frames, 16 minutes of game time
 constexpr const char* DirectionNames[] = {"?", "SW", "S", "SE", "W", "E", "NW", "N", "NE"};
 
+// The scenes the running step has loaded, in order (one player plays at a time).
+std::vector<int>& ScenesOfTheStep() {
+    static std::vector<int> scenes;
+    return scenes;
+}
+
 std::string Num(int n) {
     return std::to_string(n);
 }
@@ -48,11 +54,6 @@ TAction ItemLook(int item) { return {TAction::ItemLook, item}; }
 TAction Choose(int row) { return {TAction::Choose, row}; }
 TAction Wait() { return {TAction::Wait}; }
 TAction Esc() { return {TAction::Esc}; }
-TAction Queue(std::vector<std::string> lines) {
-    TAction a{TAction::Queue};
-    a.Lines = std::move(lines);
-    return a;
-}
 
 TAction TAction::Skipping(std::initializer_list<int> scenes) const {
     TAction a = *this;
@@ -70,7 +71,6 @@ std::string TAction::Describe() const {
     case Choose: return "CHOOSE " + Num(A);
     case Wait: return "WAIT";
     case Esc: return "ESC";
-    case Queue: return "QUEUE " + (Lines.empty() ? std::string() : Lines.front() + " ...");
     }
     return "?";
 }
@@ -201,6 +201,20 @@ TCheck FileExists(const std::string& relative) {
     });
 }
 
+TCheck PassedThrough(std::initializer_list<int> scenes) {
+    const std::vector<int> wanted(scenes);
+    std::string what = "passed through scenes";
+    for (int scene : wanted)
+        what += " " + Num(scene);
+    return That(what, [wanted] {
+        if (ScenesOfTheStep() == wanted) return std::string();
+        std::string seen = "it passed through";
+        for (int scene : ScenesOfTheStep())
+            seen += " " + Num(scene);
+        return seen;
+    });
+}
+
 // ---- The player ---------------------------------------------------------------------------------
 
 struct TPlayer::TState {
@@ -265,6 +279,9 @@ void TPlayer::Frame() {
     MessageLoop().Step();
     clock_.Advance(16);
     ++frames_;
+    std::vector<int>& scenes = ScenesOfTheStep();
+    const int scene = rm::CurrentScene + 1;
+    if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
 }
 
 bool TPlayer::Settled() const {
@@ -382,10 +399,6 @@ std::string TPlayer::Do(const TAction& a) {
         QGame2Form.FormKeyDown(plat::Key::Escape);
         QGame2Form.FormKeyUp(plat::Key::Escape);
         break;
-    case TAction::Queue:
-        for (const std::string& line : a.Lines)
-            QGame2Form.LBActionScripts.Add(line);
-        break;
     case TAction::Wait:
         break;
     }
@@ -407,6 +420,7 @@ std::string TPlayer::Describe() const {
 std::string TPlayer::Play(const TStep& step) {
     if (!startError_.empty()) return startError_;
     state_->warnings.clear();
+    ScenesOfTheStep() = {rm::CurrentScene + 1};
     for (const TAction& a : step.Actions)
         if (const std::string e = Do(a); !e.empty())
             return "step " + step.Name + ", " + a.Describe() + ": " + e + Describe();

@@ -17,10 +17,9 @@ namespace walkthrough {
 // One player action; the vocabulary of the walkthrough. After each action the player waits
 // until nothing runs any more, or until a conversation lists its options.
 struct TAction {
-    enum Kind { Click, Look, Use, Item, ItemLook, Choose, Wait, Esc, Queue } What;
+    enum Kind { Click, Look, Use, Item, ItemLook, Choose, Wait, Esc } What;
     int A = 0, B = 0;
     std::vector<int> Scenes = {}; // cut scenes that Esc skips during the wait, once per entry
-    std::vector<std::string> Lines = {}; // Queue: the script lines
     std::string Describe() const;
     // The same action, with Esc pressed once in each of these cut scenes while it plays out.
     TAction Skipping(std::initializer_list<int> scenes) const;
@@ -34,9 +33,6 @@ TAction ItemLook(int item);           // ITEM i LOOK
 TAction Choose(int row);              // CHOOSE r: the dialog option of the row
 TAction Wait();                       // until nothing runs (or a dialog list waits)
 TAction Esc();
-// Script lines queued as the game's own code would queue them: a stand-in for steps of an earlier
-// chapter that the walkthrough does not play yet, so that a later chapter can start from there.
-TAction Queue(std::vector<std::string> lines);
 
 // One assertion on the state after a step: what it checks, and "" or what differed.
 struct TCheck {
@@ -57,6 +53,7 @@ TCheck SceneObjectVisible(int scene, int object, bool visible);
 TCheck SceneObjectAt(int scene, int object, int x, int y);
 TCheck RowAvailable(int row, bool available);      // a row of the dialog table
 TCheck FileExists(const std::string& relative);    // below the program folder
+TCheck PassedThrough(std::initializer_list<int> scenes); // the step loaded these, in this order
 TCheck That(const std::string& what, std::function<std::string()> differs);
 
 struct TStep {

@@ -1,0 +1,61 @@
+// Drawing of the animation preview: its two flat buttons, the scene with the frame in a
+// scrolling paint box, and the position in the status bar; right-dragging places the frame.
+#include "engine/QAnimationPlayerView.h"
+
+#include "engine/EditorView.h"
+#include "engine/QAnimationPlayer.h"
+
+#include <imgui.h>
+
+namespace QAnimationPlayerView {
+
+namespace {
+
+struct State {
+    EditorView::WindowState Window;
+    EditorView::PaintBoxState Box;
+};
+
+State& View() {
+    static State state;
+    return state;
+}
+
+} // namespace
+
+void Frame(TQAnimationPlayerForm& form, plat::Tick now) {
+    form.DoTimer(now);
+    State& s = View();
+    if (!EditorView::Begin(s.Window, {form.Caption, form.ClientWidth, form.ClientHeight, 1100, 180},
+                           form.Visible))
+        return;
+    if (s.Window.JustOpened || form.PBTest.Empty()) form.TabSheet1Show();
+    if (ImGui::BeginTabBar("##PageControl1")) {
+        if (ImGui::BeginTabItem("Test")) {
+            if (ImGui::Button("o", ImVec2(24, 0))) form.SpeedButton2Click();
+            ImGui::SameLine();
+            if (ImGui::Button(">", ImVec2(24, 0))) form.SpeedButton1Click();
+            ImGui::BeginChild("##ScrollBox", ImVec2(0, -EditorView::StatusBarHeight() - 2), false,
+                              ImGuiWindowFlags_HorizontalScrollbar);
+            const EditorView::Pointer p =
+                EditorView::PaintBox(s.Window, s.Box, form.PBTest, form.PaintRevision);
+            if (p.Pressed >= 0 && p.RightOnly)
+                form.PBTestMouseDown(true, p.X, p.Y);
+            else if (p.Moved && (p.Inside || form.MoveCursor))
+                form.PBTestMouseMove(p.RightOnly, p.X, p.Y);
+            if (p.Released) form.PBTestMouseUp();
+            ImGui::EndChild();
+            ImGui::EndTabItem();
+        }
+        ImGui::EndTabBar();
+    }
+    EditorView::StatusBar({{form.StatusBar1[0], 200}, {form.StatusBar1[1], 0}});
+    EditorView::MessageBox(form.Messages);
+    EditorView::End(s.Window);
+}
+
+void Close() {
+    View() = State{};
+}
+
+} // namespace QAnimationPlayerView

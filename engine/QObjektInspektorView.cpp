@@ -1,0 +1,74 @@
+// Drawing of the object inspector: CBObjects at the top, the tabs "Eigenschaften" and
+// "Ereignisse" below, the properties page of the kind last chosen.
+#include "engine/QObjektInspektorView.h"
+
+#include "engine/EditorView.h"
+#include "engine/QObjektInspektor.h"
+
+#include <imgui.h>
+
+namespace QObjektInspektorView {
+
+namespace {
+
+EditorView::WindowState& View() {
+    static EditorView::WindowState state;
+    return state;
+}
+
+void Field(const char* caption) {
+    static char empty[2] = "";
+    ImGui::TextUnformatted(caption);
+    ImGui::SetNextItemWidth(-1);
+    ImGui::PushID(caption);
+    ImGui::InputText("##field", empty, sizeof empty, ImGuiInputTextFlags_ReadOnly);
+    ImGui::PopID();
+}
+
+void Properties(TQObjektInspektorForm& form) {
+    if (form.PageControl2 == TQObjektInspektorForm::TabSheetEigenschaftenQAnimation) {
+        for (const char* caption : {"AlphaChannel-Filename", "Name", "Filename", "Delay / FPS"})
+            Field(caption);
+        static int loop = 0;
+        const char* loops[] = {"True", "False"};
+        ImGui::TextUnformatted("Loop");
+        ImGui::SetNextItemWidth(-1);
+        ImGui::Combo("##Loop", &loop, loops, 2);
+        for (const char* caption : {"FrameHeight", "FrameWidth"})
+            Field(caption);
+    } else {
+        for (const char* caption : {"Background-Filename", "Name"})
+            Field(caption);
+        if (ImGui::Button("Go")) form.Button1Click();
+    }
+}
+
+} // namespace
+
+void Frame(TQObjektInspektorForm& form) {
+    bool closed = false;
+    if (!EditorView::Begin(View(), {form.Caption, form.ClientWidth, form.ClientHeight, 10, form.Top},
+                           form.Visible, &closed))
+        return;
+    if (closed) form.FormCloseQuery();
+    if (EditorView::List(form.CBObjects, "##CBObjects", -1)) form.CBObjectsChange();
+    if (ImGui::BeginTabBar("##PageControl1")) {
+        if (ImGui::BeginTabItem("Eigenschaften")) {
+            ImGui::BeginChild("##ScrollBox", ImVec2(0, -EditorView::StatusBarHeight() - 4));
+            Properties(form);
+            ImGui::EndChild();
+            ImGui::EndTabItem();
+        }
+        if (ImGui::BeginTabItem("Ereignisse")) ImGui::EndTabItem();
+        ImGui::EndTabBar();
+    }
+    static const std::string empty;
+    EditorView::StatusBar({{empty, 0}});
+    EditorView::End(View());
+}
+
+void Close() {
+    View() = EditorView::WindowState{};
+}
+
+} // namespace QObjektInspektorView
