@@ -437,6 +437,7 @@ TEST_F(Input, FunctionKeysSaveDropTheQueueAndQuit) {
         std::filesystem::remove(dir.Path() / "Saves" / "Save0.svx");
         QGUIMenue::CloseInGameScreens(); // with a screen open a key would only close it
         MessageLoop() = plat::EventLoop{};
+        QGUIMenue::CloseInGameScreens(); // with a screen open a key only closes it
         rm::CurrentScene = c.Scene - 1;
         QDialog::MyDialog.Active = c.Dialog;
         rm::Items.HeldItem = 3;
