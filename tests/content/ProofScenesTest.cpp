@@ -49,24 +49,7 @@ TEST_F(ProofScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
     const std::map<int, std::pair<int, int>> portrait = {{33, {577, 393}}, {35, {204, 409}}, {37, {309, 426}},
                                                          {38, {690, 385}}, {40, {500, 350}}, {41, {28, 322}}};
     for (int scene : scenes) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
-        {
-            testsupport::CapturedWarnings warnings;
-            Run({"LOADSCENE_" + std::to_string(scene)});
-            for (const std::string& w : warnings.Lines())
-                ADD_FAILURE() << w;
-        }
-        ASSERT_EQ(rm::CurrentScene, scene - 1);
-        ASSERT_FALSE(points[scene].empty());
-        const auto& first = points[scene].front();
-        Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});
-        for (const auto& p : points[scene]) {
-            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
-            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
-            EXPECT_NEAR(rm::HeroX, p.X, 5);
-            EXPECT_NEAR(rm::HeroY, p.Y, 5);
-            EXPECT_GE(rm::HeroScale, 40);
-        }
+        WalkToEveryPoint(scene, points[scene]);
         const auto [x, y] = portrait.at(scene);
         Run({"WALKTO_" + std::to_string(x) + "_" + std::to_string(y), "LOOKDIRECTION_S"});
         Picture("scene" + std::to_string(scene));

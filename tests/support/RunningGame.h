@@ -9,6 +9,7 @@
 #include "engine/rm.h"
 #include "plat/clock.h"
 #include "plat/paths.h"
+#include "support/ScriptTargets.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,29 @@ protected:
             QGame2Form.LBActionScripts.Add(line);
         for (int frame = 0; frame < 3750 && !(Idle() && !rm::SceneLoading); ++frame)
             Step();
+    }
+
+    // Loads a scene as a script loads it (a warning fails the test), puts the hero on the first
+    // point and walks him to each in turn through the engine's own path finder: each must be
+    // reached, and he must not shrink below minScale there.
+    static void WalkToEveryPoint(int scene, const std::vector<ScriptPoint>& points, int minScale = 40) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        {
+            CapturedWarnings warnings;
+            Run({"LOADSCENE_" + std::to_string(scene)});
+            for (const std::string& w : warnings.Lines())
+                ADD_FAILURE() << w;
+        }
+        ASSERT_EQ(rm::CurrentScene, scene - 1);
+        ASSERT_FALSE(points.empty());
+        Run({"POSITION_" + std::to_string(points.front().X) + "_" + std::to_string(points.front().Y)});
+        for (const ScriptPoint& p : points) {
+            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
+            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
+            EXPECT_NEAR(rm::HeroX, p.X, 5);
+            EXPECT_NEAR(rm::HeroY, p.Y, 5);
+            EXPECT_GE(rm::HeroScale, minScale);
+        }
     }
 
     inline static TempDir* dir_ = nullptr;
