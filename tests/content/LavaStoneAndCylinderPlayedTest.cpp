@@ -5,6 +5,9 @@
 #include "content/QRiddleDecision24to39.h"
 #include "engine/QActionScripts.h"
 #include "engine/QItems.h"
+#include "engine/gfxDisplay.h"
+#include "engine/qgame2.h"
+#include "plat/gfx.h"
 #include "engine/storage.h"
 #include "support/RunningGame.h"
 
@@ -61,6 +64,36 @@ TEST_F(LavaStoneAndCylinder, TwelveOlivinesGatheredAndTenTradedForTheLavaStone) 
     EXPECT_NEAR(rm::HeroX, 586, 5);
     EXPECT_NEAR(rm::HeroY, 365, 5);
     EXPECT_EQ(rm::ScriptHalt, 0);
+}
+
+// A click on the floor while the hero walks to an olivine drops the pick-up before anything of
+// it has happened: the stone stays where it lies, uncounted, and can be taken later.
+TEST_F(LavaStoneAndCylinder, AClickDuringThePickUpWalkTakesNoStone) {
+    ASSERT_EQ(rm::LoadingStep, 7) << "the game did not start";
+    Run({"SCRIPTRIDDLEDECISION_24_0", "LOADSCENE_26", "POSITION_680_470"});
+    auto* window = dynamic_cast<plat::HeadlessWindow*>(&gfxDisplay::GameWindow());
+    ASSERT_NE(window, nullptr);
+    QGame2Form.LBActionScripts.Add("SCRIPTRIDDLEDECISION_24_7");
+    Steps(20);
+    ASSERT_LT(rm::HeroX, 670) << "he is on his way to the stone";
+    ASSERT_GT(rm::HeroX, 360);
+    window->SetPointer({600, 520});
+    QGame2Form.MyMouseMove();
+    Step();
+    QGame2Form.MyMouseDown(0);
+    Step();
+    QGame2Form.MyClick(0);
+    QGame2Form.MyMouseUp(0);
+    Run({});
+    EXPECT_NEAR(rm::HeroX, 600, 5) << "he walked where the player clicked";
+    EXPECT_FALSE(InInventory(7));
+    EXPECT_EQ(QRiddleDecision::Riddle24.Stones, 0);
+    EXPECT_EQ(HotSpotActive(191), "TRUE");
+    EXPECT_EQ(rm::ScriptHalt, 0);
+
+    Run({"SCRIPTRIDDLEDECISION_24_7"});
+    EXPECT_TRUE(InInventory(7));
+    EXPECT_EQ(QRiddleDecision::Riddle24.Stones, 1);
 }
 
 TEST_F(LavaStoneAndCylinder, TheThirdHoleUsedSpitsOutTheCylinder) {
