@@ -248,10 +248,11 @@ void ProcMessgeraetSalzKombination(const std::string& Item, const std::string& S
     Add({"SYSTEMHALT_HIGH", "ITEMUNPICK_"});
     if (Item == "23") {
         Add({"TURNDIRECTION_SE", "SHOWPLAYERPROBENGERAET_", "SLEEP_1000", "PLAYSFX_Knopfdruck.ogg", "SLEEP_2000",
-             "PLAYSFX_Knopfdruck.ogg", "SLEEP_500", "PLAYSFX_Knopfdruck.ogg", "SLEEP_1500", "HIDEPLAYERPROBENGERAET_",
-             "SYSTEMHALT_NONE"});
+             "PLAYSFX_Knopfdruck.ogg", "SLEEP_500", "PLAYSFX_Knopfdruck.ogg", "SLEEP_1500", "HIDEPLAYERPROBENGERAET_"});
+        // The way to Tjark opens while the input is still halted, so a click during the
+        // remark cannot lose it.
+        Add({"DIALOGVISUAL_198_TRUE", "SCRIPTRIDDLEDECISION_7_9", "SYSTEMHALT_NONE"});
         Speak("MESS-23", 1, 2);
-        Add({"DIALOGVISUAL_198_TRUE", "SCRIPTRIDDLEDECISION_7_9"});
         return;
     }
     if (Item == "26") {

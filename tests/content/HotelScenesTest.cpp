@@ -29,7 +29,9 @@ TEST_F(HotelScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
     const std::string out = std::string(ZORVANDEL_BINARY_DIR) + "/hotel-scenes/";
     std::filesystem::create_directories(out);
     for (int scene : scenes) {
-        WalkToEveryPoint(scene, points[scene]);
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        LoadSceneCleanly(scene);
+        WalkToEachPoint(scene, points[scene]);
         const auto [x, y] = portrait.at(scene);
         Run({"WALKTO_" + std::to_string(x) + "_" + std::to_string(y), "LOOKDIRECTION_S"});
         for (int frame = 0; frame < 30; ++frame)
@@ -66,8 +68,11 @@ TEST_F(HotelScenes, TheLighthouseScenesAreWalkedAndPictured) {
         ASSERT_FALSE(frame.Empty());
         EXPECT_TRUE(plat::SavePng(out + name + ".png", frame));
     };
-    for (int scene : {11, 12, 13, 66, 68})
-        WalkToEveryPoint(scene, points[scene]);
+    for (int scene : {11, 12, 13, 66, 68}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        Run({"LOADSCENE_" + std::to_string(scene)});
+        WalkToEachPoint(scene, points[scene]);
+    }
 
     // The workshop: the hero before the jeep, "Selma" standing beside it after a greeting.
     Run({"LOADSCENE_13", "POSITION_256_485", "LOOKDIRECTION_SE",

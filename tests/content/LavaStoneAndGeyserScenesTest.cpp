@@ -38,8 +38,10 @@ TEST_F(LavaStoneAndGeyserScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured)
     const std::string out = std::string(ZORVANDEL_BINARY_DIR) + "/proof-scenes/";
     std::filesystem::create_directories(out);
     for (int scene : scenes) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        LoadSceneCleanly(scene);
         // The cliff path's far end is the smallest he gets.
-        WalkToEveryPoint(scene, points[scene], 30);
+        WalkToEachPoint(scene, points[scene], 30);
         const auto [x, y] = portrait.at(scene);
         Run({"WALKTO_" + std::to_string(x) + "_" + std::to_string(y), "LOOKDIRECTION_S"});
         Steps(30);

@@ -208,7 +208,9 @@ TEST_F(MuseumAndSaltWorks, TheMeasuringDevice) {
         {"25", "29", {"HIDEPLAYERPROBENGERAET_", "SYSTEMHALT_NONE", Say("MESS-FALSCH.01")}, {"ITEMHIDE_25"}},
         {"25", "30", {"HIDEPLAYERPROBENGERAET_", "SYSTEMHALT_NONE", Say("MESS-NICHTS.01")}, {"ITEMHIDE_25"}},
         {"25", "034", {fail, "SLEEP_1500", "HIDEPLAYERPROBENGERAET_", "SYSTEMHALT_NONE"}, {"ITEMHIDE_25"}},
-        {"23", "34", {Say("MESS-23.02"), "DIALOGVISUAL_198_TRUE", "SCRIPTRIDDLEDECISION_7_9"}, {"ITEMHIDE_34"}},
+        {"23", "34",
+         {"DIALOGVISUAL_198_TRUE", "SCRIPTRIDDLEDECISION_7_9", "SYSTEMHALT_NONE", Say("MESS-23.01"), Say("MESS-23.02")},
+         {"ITEMHIDE_34"}},
         {"26", "31", {"SYSTEMHALT_NONE", Say("MESS-26.01"), Say("MESS-26.02")}, {fail}},
     };
     for (const Case& c : cases) {

@@ -49,7 +49,9 @@ TEST_F(ProofScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
     const std::map<int, std::pair<int, int>> portrait = {{33, {577, 393}}, {35, {204, 409}}, {37, {309, 426}},
                                                          {38, {690, 385}}, {40, {500, 350}}, {41, {28, 322}}};
     for (int scene : scenes) {
-        WalkToEveryPoint(scene, points[scene]);
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        LoadSceneCleanly(scene);
+        WalkToEachPoint(scene, points[scene]);
         const auto [x, y] = portrait.at(scene);
         Run({"WALKTO_" + std::to_string(x) + "_" + std::to_string(y), "LOOKDIRECTION_S"});
         Picture("scene" + std::to_string(scene));

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -62,17 +63,17 @@ protected:
             Step();
     }
 
-    // Loads a scene as a script loads it (a warning fails the test), puts the hero on the first
-    // point and walks him to each in turn through the engine's own path finder: each must be
-    // reached, and he must not shrink below minScale there.
-    static void WalkToEveryPoint(int scene, const std::vector<ScriptPoint>& points, int minScale = 40) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
-        {
-            CapturedWarnings warnings;
-            Run({"LOADSCENE_" + std::to_string(scene)});
-            for (const std::string& w : warnings.Lines())
-                ADD_FAILURE() << w;
-        }
+    // Loads the scene as a script does; every warning of the load fails the test.
+    static void LoadSceneCleanly(int scene) {
+        CapturedWarnings warnings;
+        Run({"LOADSCENE_" + std::to_string(scene)});
+        for (const std::string& w : warnings.Lines())
+            ADD_FAILURE() << w;
+    }
+    // Puts the hero on the first point of the loaded scene and walks him through the engine's
+    // own path finder to each point in turn; he must arrive, at a usable scale (no smaller
+    // than minScale).
+    static void WalkToEachPoint(int scene, const std::vector<ScriptPoint>& points, int minScale = 40) {
         ASSERT_EQ(rm::CurrentScene, scene - 1);
         ASSERT_FALSE(points.empty());
         Run({"POSITION_" + std::to_string(points.front().X) + "_" + std::to_string(points.front().Y)});
