@@ -2,9 +2,11 @@
 
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
+#include "engine/QGUILaden.h"
+#include "engine/QGUISmall.h"
+#include "engine/QGUISpeichern.h"
 #include "engine/QSaveSystem.h"
 #include "engine/rm.h"
-#include "plat/log.h"
 
 #include <array>
 #include <string>
@@ -13,26 +15,6 @@
 namespace QProcedures {
 
 using namespace QSequence;
-
-namespace {
-
-TScreens& Screens() {
-    static TScreens screens;
-    return screens;
-}
-
-void Open(const std::function<void()>& screen, const char* what) {
-    if (screen)
-        screen();
-    else
-        plat::Warning(std::string("the ") + what + " is not available");
-}
-
-} // namespace
-
-void SetScreens(TScreens screens) {
-    Screens() = std::move(screens);
-}
 
 void RunProcedure(const std::string& name, const TScriptLine&) {
     if (name == "WEITERSPIELEN") ProcWeiterspielen();
@@ -57,19 +39,15 @@ void ProcWeiterspielen() {
 }
 
 void ProcShowDialogLaden() {
-    for (int n = 0; n <= 9; ++n)
-        QSaveSystem::ReadSaveState(n);
-    Open(Screens().OpenLoadScreen, "load screen");
+    QGUILaden::OpenLoadScreen();
 }
 
 void ProcShowDialogSpeichern() {
-    for (int n = 0; n <= 9; ++n)
-        QSaveSystem::ReadSaveState(n);
-    Open(Screens().OpenSaveScreen, "save screen");
+    QGUISpeichern::OpenSaveScreen();
 }
 
 void ProcBeenden() {
-    Open(Screens().OpenQuitBox, "quit question");
+    QGUISmall::OpenQuitBox();
 }
 
 namespace {

@@ -4,20 +4,9 @@
 #pragma once
 #include "engine/QActionScripts.h"
 
-#include <functional>
 #include <string>
 
 namespace QProcedures {
-
-// The in-game screens the title's entries open. The screens themselves belong to the engine;
-// the game program installs them here. Each prepares its screen and marks it open (and takes
-// the in-game menu away).
-struct TScreens {
-    std::function<void()> OpenLoadScreen;
-    std::function<void()> OpenSaveScreen;
-    std::function<void()> OpenQuitBox;
-};
-void SetScreens(TScreens screens);
 
 // Runs the procedure of an upper-cased name (one of QActionScripts::ProcedureNames); names
 // whose procedures belong to later chapters do nothing yet.
@@ -26,6 +15,7 @@ void RunProcedure(const std::string& name, const TScriptLine& line);
 // Continues the automatic save, slot 0, when it is in use and readable; otherwise opens the
 // load screen and leaves the running world as it is.
 void ProcWeiterspielen();
+// The load screen, the save screen and the quit question, each with the in-game menu closed.
 void ProcShowDialogLaden();
 void ProcShowDialogSpeichern();
 void ProcBeenden();

@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace assetgen {
 
@@ -66,10 +68,16 @@ const std::map<std::string, FigureSet>& SetNames() {
         {"type", FigureSet::Type},         {"typeend", FigureSet::TypeEnd},
         {"lock", FigureSet::Lock},         {"stepback", FigureSet::StepBack},
         {"door", FigureSet::Door},         {"slide", FigureSet::Slide},
-        {"dial", FigureSet::Dial}};
+        {"dial", FigureSet::Dial},         {"fall", FigureSet::Fall},
+        {"lie", FigureSet::Lie},           {"getup1", FigureSet::GetUp1},
+        {"getup2", FigureSet::GetUp2}};
     return names;
 }
 } // namespace
+
+bool FigureSetIsWide(FigureSet set) {
+    return set == FigureSet::Fall || set == FigureSet::Lie || set == FigureSet::GetUp1 || set == FigureSet::GetUp2;
+}
 
 bool FigureSetKnown(const std::string& name) {
     return SetNames().count(name) > 0;
@@ -266,6 +274,15 @@ Pose ReachPose(bool leftIsNear, double pitch = 72, double elbow = 14, double spr
     return pose;
 }
 
+// Flat on his back: the arms flung out a little, one knee bent.
+Pose LyingPose() {
+    Pose pose = StandPose();
+    pose.Legs[0] = {10, 30, 0, 4};
+    pose.Arms[0] = {20, 20, 30};
+    pose.Arms[1] = {10, 30, 24};
+    return pose;
+}
+
 // Handing something over to someone at his left, at chest height: facing south-east that is
 // to the right of the picture, where the persons he gives things to sit.
 Pose HandOverPose() {
@@ -315,6 +332,14 @@ Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
         return Blend(ReachPose(leftIsNear, 60, 20, 46), ReachPose(leftIsNear, 64, 30, -6), k);
     case FigureSet::Slide:
         return ReachPose(leftIsNear, 70, 18, 24 + 16 * std::sin(phase));
+    case FigureSet::Fall:
+        return Blend(StandPose(), LyingPose(), k);
+    case FigureSet::Lie:
+        return LyingPose();
+    case FigureSet::GetUp1:
+        return Blend(LyingPose(), CrouchPose(), k);
+    case FigureSet::GetUp2:
+        return Blend(CrouchPose(), StandPose(), k);
     case FigureSet::Dial: {
         // Down at a dial in front of him and a little to his right.
         Pose pose = CrouchPose();
@@ -846,7 +871,36 @@ private:
 
 } // namespace
 
-DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string& dir, int frame, int count) {
+namespace {
+// Where a wide set puts the figure: its standing feet go to (FeetX, FeetY) of the wide frame and
+// the body turns about them by Angle degrees (negative: the head goes west).
+struct Lying {
+    double Angle, FeetX, FeetY;
+};
+
+Lying LyingOf(FigureSet set, int frame, int count, double width, double feetY) {
+    const double k = count > 1 ? static_cast<double>(frame) / (count - 1) : 1;
+    auto mix = [k](double a, double b) { return a + (b - a) * k; };
+    // Lying, the head rests at the frame's left eighth and the body along the ground line.
+    const Lying standing{0, width / 2, feetY}, lying{-90, width * 0.66, feetY - 14},
+        kneeling{-35, width * 0.6, feetY};
+    switch (set) {
+    case FigureSet::Fall:
+        return {-90 * k * k, mix(standing.FeetX, lying.FeetX), mix(standing.FeetY, lying.FeetY)};
+    case FigureSet::Lie:
+        return lying;
+    case FigureSet::GetUp1:
+        return {mix(lying.Angle, kneeling.Angle), mix(lying.FeetX, kneeling.FeetX), mix(lying.FeetY, kneeling.FeetY)};
+    case FigureSet::GetUp2:
+        return {mix(kneeling.Angle, 0), mix(kneeling.FeetX, standing.FeetX), mix(kneeling.FeetY, standing.FeetY)};
+    default:
+        return standing;
+    }
+}
+} // namespace
+
+DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string& dir, int frame, int count,
+                       int width) {
     DisplayList list;
     list.Width = figure.Width;
     list.Height = figure.Height;
@@ -878,6 +932,31 @@ DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string
         break;
     }
     drawer.Draw(pose, set);
+    if (FigureSetIsWide(set)) {
+        const double feetX = figure.Width / 2.0, feetY = figure.Height - figure.Bottom;
+        list.Width = std::max(width, figure.Width);
+        const Lying l = LyingOf(set, frame, count, list.Width, feetY);
+        const Affine place = Affine::Translate(-feetX, -feetY)
+                                 .Then(Affine::Rotation(l.Angle))
+                                 .Then(Affine::Translate(l.FeetX, l.FeetY));
+        // Shapes, their clips and their gradients turn together; a radial gradient stays round
+        // (its radii are lengths, which a rotation keeps).
+        std::map<const ClipShape*, std::shared_ptr<const ClipShape>> turnedClips;
+        for (DrawOp& op : list.Ops) {
+            op.Shape = op.Shape.Transformed(place);
+            op.Fill.P0 = place.Apply(op.Fill.P0);
+            op.Fill.P1 = place.Apply(op.Fill.P1);
+            for (std::shared_ptr<const ClipShape>& clip : op.Clips) {
+                auto& turned = turnedClips[clip.get()];
+                if (!turned) {
+                    auto copy = std::make_shared<ClipShape>(*clip);
+                    copy->Shape = copy->Shape.Transformed(place);
+                    turned = copy;
+                }
+                clip = turned;
+            }
+        }
+    }
     return list;
 }
 
