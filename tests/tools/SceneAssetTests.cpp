@@ -19,7 +19,7 @@ namespace {
 
 const std::string Qpr = std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr";
 // The story scenes that have their pictures; the title has no floor.
-const std::vector<int> StoryScenes = {1, 2, 4, 5, 8, 9, 11, 12, 13};
+const std::vector<int> StoryScenes = {1, 2, 4, 5, 8, 9, 11, 12, 13, 14, 17, 21, 23, 61, 62};
 
 class SceneAssetTest : public testsupport::GamePlanTest {};
 

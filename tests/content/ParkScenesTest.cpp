@@ -1,0 +1,88 @@
+// The visitor centre's, the park's and the hut's scenes in the game itself: each scene loaded
+// the way a script loads it, the hero walked through the path finder to every point the scripts
+// and the game code send him to, and a frame of each scene kept as a picture in the build
+// folder (park-scenes/) with the hero standing in it and the people the story shows there.
+#include "engine/gfxWrapper.h"
+#include "plat/image.h"
+#include "support/RunningGame.h"
+#include "support/ScriptTargets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class ParkScenes : public testsupport::RunningGameTest {};
+
+TEST_F(ParkScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
+    ASSERT_EQ(rm::LoadingStep, 7) << "the game did not start";
+    const std::vector<int> scenes = {17, 23, 21, 14, 62, 61};
+    auto points =
+        testsupport::ScriptWalkTargets(std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr", scenes);
+    // The places the game code names: the tour, Elio's desk, the arrival in the park, the hut.
+    const std::pair<int, testsupport::ScriptPoint> code[] = {
+        {17, {675, 382, "the tour's start"}}, {17, {382, 392, "with the group"}}, {17, {382, 420, "before the jeeps"}},
+        {17, {100, 555, "from the map"}},     {17, {220, 500, "from the map, walked in"}},
+        {23, {572, 312, "on the way to the desk"}}, {23, {376, 317, "at the desk"}},
+        {14, {285, 478, "out of the jeep"}},  {14, {5, 500, "from the map"}},
+        {61, {275, 472, "before her"}},       {61, {5, 478, "in the door"}},
+    };
+    for (const auto& [scene, point] : code)
+        points[scene].push_back(point);
+    const std::string out = std::string(ZORVANDEL_BINARY_DIR) + "/park-scenes/";
+    std::filesystem::create_directories(out);
+    auto picture = [&](const std::string& name) {
+        for (int frame = 0; frame < 30; ++frame)
+            Step();
+        const plat::Image& frame = gfxWrapper::SoftwareFrame();
+        ASSERT_FALSE(frame.Empty());
+        EXPECT_TRUE(plat::SavePng(out + name + ".png", frame));
+    };
+    for (int scene : scenes) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        {
+            testsupport::CapturedWarnings warnings;
+            Run({"LOADSCENE_" + std::to_string(scene)});
+            for (const std::string& w : warnings.Lines())
+                ADD_FAILURE() << w;
+        }
+        ASSERT_EQ(rm::CurrentScene, scene - 1);
+        const auto& first = points[scene].front();
+        Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});
+        for (const auto& p : points[scene]) {
+            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
+            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
+            EXPECT_NEAR(rm::HeroX, p.X, 5);
+            EXPECT_NEAR(rm::HeroY, p.Y, 5);
+            EXPECT_GE(rm::HeroScale, 40);
+        }
+    }
+
+    // The yard with Elio waiting by the jeeps and the hero behind the cool box; the desk with
+    // Elio behind the counter; the park with the hero among the picnic and the jeeps behind
+    // him; the quarry; the clearing; the hut with the woman and the proofs on the table.
+    Run({"LOADSCENE_17", "POSITION_420_470", "LOOKDIRECTION_N", "OBJECTSHOW_12"});
+    picture("scene17");
+    Run({"LOADSCENE_17", "POSITION_382_392", "LOOKDIRECTION_S"});
+    picture("scene17-behind-the-jeep");
+    Run({"LOADSCENE_23", "POSITION_376_317", "LOOKDIRECTION_SW"});
+    picture("scene23");
+    Run({"LOADSCENE_14", "POSITION_400_380", "LOOKDIRECTION_S"});
+    picture("scene14");
+    Run({"LOADSCENE_14", "POSITION_554_320", "LOOKDIRECTION_SW"});
+    picture("scene14-by-elio");
+    Run({"LOADSCENE_21", "POSITION_330_450", "LOOKDIRECTION_N"});
+    picture("scene21");
+    Run({"LOADSCENE_62", "POSITION_590_425", "LOOKDIRECTION_N"});
+    picture("scene62");
+    Run({"LOADSCENE_61", "POSITION_275_472", "LOOKDIRECTION_SE", "STARTBLOCK_", "OBJECTSHOW_12", "OBJECTSHOW_13",
+         "OBJECTSHOW_14", "OBJECTSHOW_15", "OBJECTSHOW_16", "OBJECTSHOW_17", "ENDBLOCK_"});
+    picture("scene61");
+    Run({"LOADSCENE_53", "HIDEPLAYER_", "OBJECTBRIGHTNESS_1_255", "OBJECTSHOW_1"});
+    picture("scene53");
+    Run({"SHOWPLAYER_"});
+}
+
+} // namespace
