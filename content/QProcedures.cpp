@@ -1,5 +1,6 @@
 #include "content/QProcedures.h"
 
+#include "content/QProceduresPark.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QGUILaden.h"
@@ -24,6 +25,7 @@ void RunProcedure(const std::string& name, const TScriptLine&) {
     if (name == "INTRO") ProcIntro();
     if (name == "KEYCARDTUER") ProcKeycardTuer();
     if (name == "SCHRANKTUER") ProcSchrankTuer();
+    if (name == "BESUCHERZENTRUMVERLASSEN") ProcBesucherzentrumVerlassen();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
 }
 

@@ -1,5 +1,6 @@
 #include "content/QRiddleDecision.h"
 
+#include "content/QRiddleDecisionPark.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QItems.h"
@@ -267,7 +268,10 @@ void RiddleDecision(int riddle, const std::string& event) {
     case 2: RiddleDecision2(event); break;
     case 3: RiddleDecision3(event); break;
     case 4: RiddleDecision4(event); break;
+    case 6: RiddleDecision6(event); break;
+    case 7: RiddleDecision7(event); break;
     case 8: RiddleDecision8(event); break;
+    case 21: RiddleDecision21(event); break;
     default: break; // riddles of later chapters
     }
 }
