@@ -246,4 +246,33 @@ TEST_F(ParkRiddles, TheTourQueuesItsWorldChangesAsSeparateLines) {
     EXPECT_EQ(Queued().size(), 73u);
 }
 
+// The first entry into the hut starts the first meeting by itself, so no proof found before
+// it can reach her first; the entry re-wires itself under its halt to the plain way in.
+TEST_F(ParkRiddles, TheFirstEntryIntoTheHutStartsTheMeeting) {
+    auto clickLines = [] {
+        std::vector<std::string> lines;
+        const TStringGrid& g = StorageForm.SGQActionList;
+        for (int row = 0; row < g.RowCount(); ++row)
+            if (g.Cell(0, row) == "HOTSPOT" && g.Cell(1, row) == "99" && g.Cell(2, row) == "CLICK")
+                lines.push_back(g.Cell(3, row));
+        return lines;
+    };
+    const std::vector<std::string> first = clickLines();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.back(), "SCRIPTRIDDLEDECISION_7_2");
+    const auto at = [&](const std::string& line) { return std::find(first.begin(), first.end(), line) - first.begin(); };
+    EXPECT_LT(at("SYSTEMHALT_HIGH"), at("LOADSCENE_61"));
+    EXPECT_LT(at("SCRIPTADDHOTSPOTCLICK_99_WALKTO_75_478"), at("SYSTEMHALT_NONE"));
+    // A proof in the bag changes nothing: the entry's event is the meeting.
+    rm::Items.ItemList[21].Brightness = 255;
+    for (const std::string& line : first)
+        if (line.rfind("SCRIPTDELETE", 0) == 0 || line.rfind("SCRIPTADD", 0) == 0) Execute(line);
+    Clear();
+    Send(7, {"2"});
+    EXPECT_TRUE(Riddle7.Met);
+    EXPECT_TRUE(Has("SCRIPTHOTSPOTACTIVE_160_TRUE"));
+    EXPECT_EQ(clickLines(), (std::vector<std::string>{"WALKTO_590_425", "LOADSCENE_61", "LOOKDIRECTION_E",
+                                                      "POSITION_5_478", "WALKTO_75_478"}));
+}
+
 } // namespace
