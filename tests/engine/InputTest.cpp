@@ -436,7 +436,7 @@ TEST_F(Input, FunctionKeysSaveDropTheQueueAndQuit) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.Key)) + " in scene " + std::to_string(c.Scene));
         std::filesystem::remove(dir.Path() / "Saves" / "Save0.svx");
         MessageLoop() = plat::EventLoop{};
-        QGUIMenue::CloseInGameScreens(); // a screen the previous key opened would take this key
+        QGUIMenue::CloseInGameScreens(); // with a screen open a key only closes it
         rm::CurrentScene = c.Scene - 1;
         QDialog::MyDialog.Active = c.Dialog;
         rm::Items.HeldItem = 3;
