@@ -30,22 +30,8 @@ TEST_F(HotelScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
     std::filesystem::create_directories(out);
     for (int scene : scenes) {
         SCOPED_TRACE("scene " + std::to_string(scene));
-        {
-            testsupport::CapturedWarnings warnings;
-            Run({"LOADSCENE_" + std::to_string(scene)});
-            for (const std::string& w : warnings.Lines())
-                ADD_FAILURE() << w;
-        }
-        ASSERT_EQ(rm::CurrentScene, scene - 1);
-        const auto& first = points[scene].front();
-        Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});
-        for (const auto& p : points[scene]) {
-            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
-            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
-            EXPECT_NEAR(rm::HeroX, p.X, 5);
-            EXPECT_NEAR(rm::HeroY, p.Y, 5);
-            EXPECT_GE(rm::HeroScale, 40);
-        }
+        WalkToEveryPoint(scene, points[scene]);
+        if (HasFatalFailure()) return;
         const auto [x, y] = portrait.at(scene);
         Run({"WALKTO_" + std::to_string(x) + "_" + std::to_string(y), "LOOKDIRECTION_S"});
         for (int frame = 0; frame < 30; ++frame)
@@ -82,20 +68,8 @@ TEST_F(HotelScenes, TheLighthouseScenesAreWalkedAndPictured) {
         ASSERT_FALSE(frame.Empty());
         EXPECT_TRUE(plat::SavePng(out + name + ".png", frame));
     };
-    for (int scene : {11, 12, 13, 66, 68}) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
-        Run({"LOADSCENE_" + std::to_string(scene)});
-        ASSERT_EQ(rm::CurrentScene, scene - 1);
-        const auto& first = points[scene].front();
-        Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});
-        for (const auto& p : points[scene]) {
-            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
-            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
-            EXPECT_NEAR(rm::HeroX, p.X, 5);
-            EXPECT_NEAR(rm::HeroY, p.Y, 5);
-            EXPECT_GE(rm::HeroScale, 40);
-        }
-    }
+    for (int scene : {11, 12, 13, 66, 68})
+        WalkToEveryPoint(scene, points[scene]);
 
     // The workshop: the hero before the jeep, "Selma" standing beside it after a greeting.
     Run({"LOADSCENE_13", "POSITION_256_485", "LOOKDIRECTION_SE",

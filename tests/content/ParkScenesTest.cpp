@@ -51,25 +51,8 @@ TEST_F(ParkScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured) {
         ASSERT_FALSE(frame.Empty());
         EXPECT_TRUE(plat::SavePng(out + name + ".png", frame));
     };
-    for (int scene : scenes) {
-        SCOPED_TRACE("scene " + std::to_string(scene));
-        {
-            testsupport::CapturedWarnings warnings;
-            Run({"LOADSCENE_" + std::to_string(scene)});
-            for (const std::string& w : warnings.Lines())
-                ADD_FAILURE() << w;
-        }
-        ASSERT_EQ(rm::CurrentScene, scene - 1);
-        const auto& first = points[scene].front();
-        Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});
-        for (const auto& p : points[scene]) {
-            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
-            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
-            EXPECT_NEAR(rm::HeroX, p.X, 5);
-            EXPECT_NEAR(rm::HeroY, p.Y, 5);
-            EXPECT_GE(rm::HeroScale, 40);
-        }
-    }
+    for (int scene : scenes)
+        WalkToEveryPoint(scene, points[scene]);
 
     // The yard with Elio waiting by the jeeps and the hero behind the cool box; the desk with
     // Elio behind the counter; the park with the hero among the picnic and the jeeps behind

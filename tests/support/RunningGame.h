@@ -61,6 +61,30 @@ protected:
             Step();
     }
 
+    // Loads the scene as a script does (a warning fails the test), places the hero on the first
+    // point and walks him through the engine's path finder to each point in turn: he must arrive
+    // and stand on a floor that shows him at a sensible size.
+    template <class Points>
+    static void WalkToEveryPoint(int scene, const Points& points) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        {
+            CapturedWarnings warnings;
+            Run({"LOADSCENE_" + std::to_string(scene)});
+            for (const std::string& w : warnings.Lines())
+                ADD_FAILURE() << w;
+        }
+        ASSERT_EQ(rm::CurrentScene, scene - 1);
+        ASSERT_FALSE(points.empty());
+        Run({"POSITION_" + std::to_string(points.front().X) + "_" + std::to_string(points.front().Y)});
+        for (const auto& p : points) {
+            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
+            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
+            EXPECT_NEAR(rm::HeroX, p.X, 5);
+            EXPECT_NEAR(rm::HeroY, p.Y, 5);
+            EXPECT_GE(rm::HeroScale, 40);
+        }
+    }
+
     inline static TempDir* dir_ = nullptr;
     inline static plat::FakeClock clock_{5'000'000};
 };
