@@ -19,6 +19,7 @@ class ParkRiddles : public ContentFixture {
 protected:
     void SetUp() override {
         ContentFixture::SetUp();
+        QItems::Items_Init(false);
         for (int riddle : {6, 7, 21})
             Send(riddle, {"0"});
         Clear();
@@ -26,6 +27,16 @@ protected:
     static void Send(int riddle, const std::vector<std::string>& events) {
         for (const std::string& e : events)
             Execute("SCRIPTRIDDLEDECISION_" + std::to_string(riddle) + "_" + e);
+    }
+    // The item used on the woman's hot spot: the lines of its use entry there, run in turn.
+    static void Give(int item) {
+        for (const TUsable_HotSpot& entry : rm::Items.ItemList[item].UsableHotSpots)
+            if (entry.HotSpotNr == 167) {
+                for (const std::string& line : entry.Script)
+                    if (!line.empty()) Execute(line);
+                return;
+            }
+        ADD_FAILURE() << "item " << item << " has no use on her";
     }
     static bool Has(const std::string& line) {
         return std::find(Queued().begin(), Queued().end(), line) != Queued().end();
@@ -172,10 +183,8 @@ TEST_F(ParkRiddles, EveryOrderOfTheFourProofsEndsWithTheFarewell) {
         Send(7, {"0", "2"});
         for (size_t i = 0; i < proofs.size(); ++i) {
             const Proof& p = proofs[i];
-            for (int item : {p.Item})
-                rm::Items.ItemList[item].Brightness = 255; // in the inventory
             Clear();
-            Send(7, {p.Event});
+            Give(p.Item);
             EXPECT_TRUE(Has("ITEMHIDE_" + std::to_string(p.Item)));
             EXPECT_TRUE(Has("SCRIPTOBJECTSHOW_61_" + std::to_string(p.Object)));
             const bool last = i + 1 == proofs.size();
@@ -201,10 +210,12 @@ TEST_F(ParkRiddles, EveryOrderOfTheFourProofsEndsWithTheFarewell) {
     EXPECT_EQ(orders, 24);
     // The same proof twice counts once.
     Clear();
-    Send(7, {"0", "2", "3", "3", "5", "6"});
+    Send(7, {"0", "2"});
+    for (int item : {21, 21, 26, 22})
+        Give(item);
     EXPECT_FALSE(Has("SCRIPTHOTSPOTACTIVE_244_TRUE"));
     Clear();
-    Send(7, {"7"});
+    Give(24);
     EXPECT_TRUE(Has("SCRIPTHOTSPOTACTIVE_244_TRUE"));
 }
 
