@@ -1,6 +1,7 @@
 #include "content/QProcedures.h"
 
 #include "content/QContent.h"
+#include "content/QProceduresPark.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QGUILaden.h"
@@ -27,6 +28,7 @@ void RunProcedure(const std::string& name, const TScriptLine& line) {
     if (name == "KEYCARDTUER") ProcKeycardTuer();
     if (name == "SCHRANKTUER") ProcSchrankTuer();
     if (name == "LORENAFOTOGEBEN") ProcLorenaFotoGeben();
+    if (name == "BESUCHERZENTRUMVERLASSEN") ProcBesucherzentrumVerlassen();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
     if (name == "STEINETAUSCHEN") ProcSteineTauschen();
     if (name == "EISENSTANGE") ProcEisenstange();

@@ -2,6 +2,7 @@
 
 #include "content/QRiddleDecision24to39.h"
 #include "content/QRiddleDecision5To21.h"
+#include "content/QRiddleDecisionPark.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QItems.h"
@@ -282,6 +283,10 @@ void RiddleDecision(int riddle, const std::string& event) {
     case 37: RiddleDecision37(event); break;
     case 39: RiddleDecision39(event); break;
     case 11: RiddleDecision11(event); break;
+    case 6: RiddleDecision6(event); break;
+    case 7: RiddleDecision7(event); break;
+    case 8: RiddleDecision8(event); break;
+    case 21: RiddleDecision21(event); break;
     default: break; // riddles of later chapters
     }
 }
