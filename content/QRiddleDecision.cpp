@@ -275,18 +275,17 @@ void RiddleDecision(int riddle, const std::string& event) {
     case 3: RiddleDecision3(event); break;
     case 4: RiddleDecision4(event); break;
     case 5: RiddleDecision5(event); break;
+    case 6: RiddleDecision6(event); break;
+    case 7: RiddleDecision7(event); break;
     case 8: RiddleDecision8(event); break;
+    case 11: RiddleDecision11(event); break;
+    case 21: RiddleDecision21(event); break;
     case 24: RiddleDecision24(event); break;
     case 31: RiddleDecision31(event); break;
     case 33: RiddleDecision33(event); break;
     case 35: RiddleDecision35(event); break;
     case 37: RiddleDecision37(event); break;
     case 39: RiddleDecision39(event); break;
-    case 11: RiddleDecision11(event); break;
-    case 6: RiddleDecision6(event); break;
-    case 7: RiddleDecision7(event); break;
-    case 8: RiddleDecision8(event); break;
-    case 21: RiddleDecision21(event); break;
     default: break; // riddles of later chapters
     }
 }
