@@ -3,7 +3,9 @@
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QSaveSystem.h"
+#include "engine/global.h"
 #include "engine/rm.h"
+#include "plat/ini.h"
 #include "plat/log.h"
 
 #include <array>
@@ -42,6 +44,8 @@ void RunProcedure(const std::string& name, const TScriptLine&) {
     if (name == "INTRO") ProcIntro();
     if (name == "KEYCARDTUER") ProcKeycardTuer();
     if (name == "SCHRANKTUER") ProcSchrankTuer();
+    if (name == "CREDITS") ProcCredits();
+    if (name == "WRITEFINAL") ProcWriteFinal();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
 }
 
@@ -168,6 +172,35 @@ void ProcSchrankTuer() {
     Add("SCRIPTADDHOTSPOTUNTERSUCHEN_120_" + QSpeech::SpeechLine("SCHRANK.01"));
     Add({"SCRIPTHOTSPOTTEXT_120_Tresor", "SYSTEMHALT_NONE"});
     Speak("SCHRANK.02");
+}
+
+void ProcCredits() {
+    Add({"RESTARTTEXTSCROLL_", "SETMIXERFADERMSEC_10", "LOADSCENE_49", "POSITION_400_-1000"});
+    if (!global::GameConfig.Final) return;
+    Add("SLEEP_4000");
+    for (int n = 1; n <= 14; ++n) {
+        const std::string picture = std::to_string(n);
+        Add("OBJECTBRIGHTNESS_" + picture + "_255");
+        Add("SLEEP_13000");
+        Add("OBJECTBRIGHTNESS_" + picture + "_0");
+        Add(n < 14 ? "SLEEP_2000" : "SLEEP_6000000");
+    }
+    Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"});
+}
+
+void ProcWriteFinal() {
+    // A settings file that could not be written once (a read-only game folder) is not tried
+    // again in this run, so the player is told only once; the mark holds in memory all the same.
+    static bool writeFailed = false;
+    if (!writeFailed) {
+        // The settings writer keeps every other key and comment of the file as it was.
+        plat::IniFile ini(global::ConfigFilePath());
+        if (!ini.WriteString("SYSTEM", "FINAL", "TRUE")) {
+            writeFailed = true;
+            plat::Warning("the finished story is remembered only until the game ends");
+        }
+    }
+    global::GameConfig.Final = true;
 }
 
 void ProcWriteActualSaveGame() {
