@@ -1,5 +1,6 @@
 #include "content/QProcedures.h"
 
+#include "content/QProcedure_Finale.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QSaveSystem.h"
@@ -47,6 +48,11 @@ void RunProcedure(const std::string& name, const TScriptLine&) {
     if (name == "CREDITS") ProcCredits();
     if (name == "WRITEFINAL") ProcWriteFinal();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
+    if (name == "FINALE") {
+        QProcedure_Finale::ProcFinalePart1();
+        QProcedure_Finale::ProcFinalePart2();
+        QProcedure_Finale::ProcFinalePart3();
+    }
 }
 
 void ProcWeiterspielen() {
