@@ -3,6 +3,7 @@
 #include "ContentFixture.h"
 
 #include "engine/global.h"
+#include "plat/paths.h"
 #include "support/TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -89,6 +90,28 @@ TEST_F(Finale, TheLastThreeVoicesSpeakWithoutSubtitles) {
     }
     // The closing song starts in the close-ups and runs on into the credits.
     EXPECT_NE(std::find(Queued().begin(), Queued().end(), "PLAYMUSIC_Abspann Nebeltal.ogg"), Queued().end());
+}
+
+TEST_F(Finale, EndsWithTheStoryFinishedAndTheCreditsWithTheirPictures) {
+    testsupport::TempDir dir;
+    plat::SetProgramFolder(dir.Str());
+    plat::ClearResolveCache();
+    global::GameConfig.Final = false;
+    Execute("PROC_FINALE");
+    const std::vector<std::string> finale = Queued();
+    ASSERT_GE(finale.size(), 2u);
+    Clear();
+    // The sequence's last two lines, run in turn as the interpreter reaches them.
+    for (size_t i = finale.size() - 2; i < finale.size(); ++i)
+        Execute(finale[i]);
+    EXPECT_TRUE(global::GameConfig.Final);
+    EXPECT_EQ(Queued().size(), 65u) << "the credits with the fourteen pictures";
+    global::GameConfig.Final = false;
+    global::ReadConfigFile();
+    EXPECT_TRUE(global::GameConfig.Final) << "kept in config.ini for the next start";
+    global::GameConfig.Final = false;
+    plat::SetProgramFolder("");
+    plat::ClearResolveCache();
 }
 
 } // namespace
