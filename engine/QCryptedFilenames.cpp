@@ -39,7 +39,7 @@ std::string MapTable(const std::string& stored, const std::string& logicalKey) {
 
     const std::string memberName = plat::FileNamePart(logicalKey);
     std::string error;
-    auto bytes = plat::ReadZipMember(stored, memberName, &error);
+    auto bytes = plat::ReadZipMember(stored, memberName, MaxTableSize, &error);
     if (!bytes) {
         plat::Warning(stored + ": cannot unpack " + memberName + ": " + error);
         return stored;

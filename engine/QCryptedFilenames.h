@@ -3,6 +3,7 @@
 // not know it. Pictures are renamed to their ".png"/".bmp" form and the dialog table is
 // unpacked for the moment they are read; RestoreFileName undoes that.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ void UseCryptedFilenameTable(const TCryptedFilename* table, int count);
 std::string StoredNameOf(std::string_view logicalPath);
 
 std::string MapFileName(std::string_view logicalPath);
+// The largest table a stored archive may unpack to.
+constexpr std::size_t MaxTableSize = 16 * 1024 * 1024;
 void RestoreFileName();
 
 } // namespace QCryptedFilenames

@@ -4,6 +4,7 @@
 #include "engine/QSaveSystem.h"
 
 #include "engine/QActionScripts.h"
+#include "engine/QGUISmall.h"
 #include "engine/QItems.h"
 #include "engine/QSound.h"
 #include "engine/global.h"
@@ -17,8 +18,11 @@
 #include "plat/textfile.h"
 #include "plat/zip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace QSaveSystem {
@@ -32,6 +36,15 @@ std::string SlotName(int n) {
 bool ValidSlot(int n) {
     return n >= 0 && n < SlotCount;
 }
+
+// The ranges a record's values must lie in: dates up to 31 December 9999, up to a century of
+// play since the start, and a hero who may stand far outside the picture (the title puts him
+// at y = -1000).
+constexpr double MaxDateTime = 2958465, MaxTimeOfDay = 36525;
+constexpr int MaxHeroPosition = 10000;
+
+// The last fault reported for each slot's file, so a damaged slot is reported once.
+std::array<std::string, SlotCount> ReportedDamage;
 
 // Fixed offsets of the record: each double sits on an 8-byte boundary and the gaps are zero,
 // so a record is the same 1368 bytes whatever the compiler's own packing would be.
@@ -116,6 +129,11 @@ std::string EncodeRecord(const TSaveSlot& slot) {
 
 bool DecodeRecord(const std::string& b, TSaveSlot& slot) {
     if (b.size() < static_cast<size_t>(RecordSize)) return false;
+    // The flags of the record are bytes that only 0 and 1 may fill.
+    auto isFlag = [&b](size_t at) { return b[at] == 0 || b[at] == 1; };
+    if (!isFlag(0)) return false;
+    for (size_t i = 0; i < slot.SavedItems.size(); ++i)
+        if (!isFlag(OffItems + ItemSize * i + 4)) return false;
     slot.Used = b[0] != 0;
     slot.DateTime = GetDouble(b, OffDateTime);
     slot.TimeOfDay = GetDouble(b, OffTimeOfDay);
@@ -144,10 +162,10 @@ std::string EncodeContainer(int n, const TSaveSlot& slot) {
     return container;
 }
 
-std::optional<std::vector<std::string>> DecodeContainer(const std::string& bytes) {
+std::optional<std::vector<std::string>> DecodeContainer(const std::string& bytes, std::size_t maxMembers) {
     std::vector<std::string> members;
     size_t p = 0;
-    while (p + 1 < bytes.size()) {
+    while (p + 1 < bytes.size() && members.size() < maxMembers) {
         const size_t nameLength = static_cast<unsigned char>(bytes[p]);
         const size_t sizeAt = p + 1 + nameLength;
         if (sizeAt + 4 > bytes.size()) return std::nullopt;
@@ -160,6 +178,40 @@ std::optional<std::vector<std::string>> DecodeContainer(const std::string& bytes
     return members;
 }
 
+std::string CheckSlot(const TSaveSlot& slot) {
+    auto between = [](double v, double low, double high) {
+        return std::isfinite(v) && v >= low && v <= high;
+    };
+    if (!between(slot.DateTime, 0, MaxDateTime)) return "the date is out of range";
+    if (!between(slot.TimeOfDay, 0, MaxTimeOfDay)) return "the time of day is out of range";
+    if (slot.HeroX < -MaxHeroPosition || slot.HeroX > MaxHeroPosition || slot.HeroY < -MaxHeroPosition ||
+        slot.HeroY > MaxHeroPosition)
+        return "the hero's position is out of range";
+    if (slot.HeroDirection < 1 || slot.HeroDirection > 8) return "the hero's direction is not 1 to 8";
+    if (slot.SceneIndex < 0 || slot.SceneIndex > 99) return "the scene is not 1 to 100";
+    for (unsigned char flag : slot.GameFlags)
+        if (flag > 1) return "a scene flag is neither 0 nor 1";
+    for (size_t i = 0; i < slot.SavedItems.size(); ++i) {
+        const TSavedItem& item = slot.SavedItems[i];
+        const std::string which = "item " + std::to_string(i) + ": ";
+        if (item.ItemNumber < 1 || item.ItemNumber > QItems::ItemCount)
+            return which + "its number is out of range";
+        if (item.BarSlot != QItems::NotInBar &&
+            (item.BarSlot < -QItems::ItemCount || item.BarSlot > QItems::ItemCount))
+            return which + "its bar place is out of range";
+        if (!between(item.Brightness, 0, 255)) return which + "its brightness is out of range";
+    }
+    for (size_t i = 1; i < slot.DialogFlags.size(); i += 2) {
+        const std::string& flag = slot.DialogFlags[i];
+        if (!flag.empty() && flag != "J" && flag != "N") return "a dialog flag is not J, N or empty";
+    }
+    return {};
+}
+
+bool ReplaysLine(const std::string& line) {
+    return line.size() > 5 && line.compare(0, 6, "SCRIPT") == 0;
+}
+
 bool WriteSlotArchive(const std::string& path, int n, const TSaveSlot& slot, std::string* error,
                       bool fixedTime) {
     // The whole archive is built in memory and renamed into place, so the player's previous
@@ -168,22 +220,50 @@ bool WriteSlotArchive(const std::string& path, int n, const TSaveSlot& slot, std
 }
 
 bool ReadSlotArchive(const std::string& path, int n, TSaveSlot& slot, std::string* error) {
+    std::string readError;
+    const auto bytes = plat::ReadFileBytes(path, &readError, MaxSaveSize + plat::ArchiveOverhead);
+    if (!bytes) {
+        if (error) *error = "cannot read the archive: " + readError;
+        return false;
+    }
+    return DecodeSlotArchive(*bytes, n, slot, error);
+}
+
+bool DecodeSlotArchive(const std::string& archive, int n, TSaveSlot& slot, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     std::string zipError;
-    const auto container = plat::ReadZipMember(path, SlotName(n) + ".mvx", &zipError);
+    const auto container =
+        plat::ReadZipMemberFromMemory(archive, SlotName(n) + ".mvx", MaxSaveSize, &zipError);
     if (!container) return fail(zipError.empty() ? "cannot read the archive" : zipError);
     const auto members = DecodeContainer(*container);
     if (!members) return fail("the container is cut short");
     if (members->size() < 3) return fail("the container holds fewer than three members");
     TSaveSlot read;
-    if (!DecodeRecord((*members)[0], read)) return fail("the state record is shorter than 1368 bytes");
+    if (!DecodeRecord((*members)[0], read))
+        return fail("the state record is shorter than 1368 bytes or not a record");
     read.ScriptLog = plat::SplitLines((*members)[1]);
     read.DialogFlags = plat::SplitLines((*members)[2]);
+    // A free slot's values are never used.
+    if (read.Used)
+        if (const std::string bad = CheckSlot(read); !bad.empty()) return fail(bad);
     slot = std::move(read);
     return true;
+}
+
+int RemoveLeftoverTempFiles() {
+    int removed = 0;
+    for (int n = 0; n < SlotCount; ++n) {
+        const std::string path = plat::Resolve(SlotFileName(n));
+        const int gone = plat::RemoveLeftoverTempFiles(path);
+        if (gone > 0)
+            plat::Warning("Removed " + std::to_string(gone) + " temporary file(s) of " + path +
+                          " left over by an interrupted save");
+        removed += gone;
+    }
+    return removed;
 }
 
 TSaveSlot NewGameState() {
@@ -203,6 +283,8 @@ void InitialiseSaveSystem() {
     SaveSystem.Folder = plat::ProgramFolder() + "Saves/";
     for (auto& slot : SaveSystem.Slots)
         ClearSlot(slot);
+    ReportedDamage.fill(std::string());
+    RemoveLeftoverTempFiles();
     MainForm.SavedSceneIndex = [](int n) {
         return ValidSlot(n) && SaveSystem.Slots[n].Used ? SaveSystem.Slots[n].SceneIndex : -1;
     };
@@ -216,59 +298,108 @@ void SaveSystem_Free() {
 void SaveSystem_CaptureState(int n) {
     if (!ValidSlot(n)) return;
     TSaveSlot& slot = SaveSystem.Slots[n];
-    slot.HeroX = rm::HeroX;
-    slot.HeroY = rm::HeroY;
-    slot.HeroDirection = rm::HeroDirection;
-    slot.SceneIndex = rm::CurrentScene;
+    // What is written always passes the reader's checks: a save the game cannot read back
+    // would be a lost save. Each value is kept where it lies in its range.
+    slot.HeroX = std::clamp(rm::HeroX, -MaxHeroPosition, MaxHeroPosition);
+    slot.HeroY = std::clamp(rm::HeroY, -MaxHeroPosition, MaxHeroPosition);
+    slot.HeroDirection = rm::HeroDirection >= 1 && rm::HeroDirection <= 8 ? rm::HeroDirection : 2;
+    slot.SceneIndex = std::clamp(rm::CurrentScene, 0, 99);
     global::GameTime(slot.DateTime, slot.TimeOfDay);
+    if (!std::isfinite(slot.DateTime) || slot.DateTime < 0 || slot.DateTime > MaxDateTime) slot.DateTime = 0;
+    if (!std::isfinite(slot.TimeOfDay) || slot.TimeOfDay < 0 || slot.TimeOfDay > MaxTimeOfDay)
+        slot.TimeOfDay = 0;
     for (size_t i = 0; i < slot.GameFlags.size(); ++i)
         slot.GameFlags[i] = rm::GameFlags[i] ? 1 : 0;
     for (size_t i = 0; i < slot.SavedItems.size(); ++i) {
         const TQItem& item = rm::Items.ItemList[i];
-        slot.SavedItems[i] = {item.ItemNumber, item.InInventory, item.BarSlot, item.Brightness};
+        const bool inBar = item.BarSlot >= -QItems::ItemCount && item.BarSlot <= QItems::ItemCount;
+        const double brightness =
+            std::isfinite(item.Brightness) ? std::clamp(item.Brightness, 0.0, 255.0) : 255.0;
+        slot.SavedItems[i] = {static_cast<int>(i) + 1, item.InInventory,
+                              inBar ? item.BarSlot : QItems::NotInBar, brightness};
     }
     slot.DialogFlags.clear();
     const TStringGrid& dialog = StorageForm.SGDialog;
     for (int row = 0; row < dialog.RowCount(); ++row) {
         slot.DialogFlags.push_back(dialog.Cell(0, row));
-        slot.DialogFlags.push_back(dialog.Cell(7, row));
+        // Only "J" offers a row; any other text means what "" means.
+        const std::string& flag = dialog.Cell(7, row);
+        slot.DialogFlags.push_back(flag == "J" || flag == "N" ? flag : std::string());
     }
     slot.ScriptLog.assign(rm::ScriptStateList.begin(), rm::ScriptStateList.end());
     slot.Used = true;
 }
 
-void SaveSystem_WriteSlot(int n) {
-    if (!ValidSlot(n)) return;
+bool SaveSystem_WriteSlot(int n) {
+    if (!ValidSlot(n)) return false;
     if (n == NewGameSlot) {
         plat::Warning(SlotFileName(n) + " holds the new-game state and is never written");
-        return;
+        return false;
     }
     const std::string path = plat::Resolve(SlotFileName(n));
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
     std::string error;
-    if (!WriteSlotArchive(path, n, SaveSystem.Slots[n], &error))
+    bool written = plat::FolderExists(folder) || plat::CreateFolders(folder);
+    if (!written) error = "the save folder cannot be created";
+    written = written && WriteSlotArchive(path, n, SaveSystem.Slots[n], &error);
+    if (!written) {
         plat::Warning("Cannot write the saved game " + path + ": " + error);
+        QGUISmall::GUISmall_ShowMessage(SaveFailedText);
+        // The slot in memory shows what the file holds, not what failed to reach it.
+        ReadSaveState(n);
+    }
     MainForm.LoadPreviewPic(n);
+    return written;
 }
+
+namespace {
+
+// Reads slot n's file into slot; false when it is damaged (reported once per distinct fault,
+// since the slots are read at every start and before every load and save screen).
+bool ReadSlotFile(int n, TSaveSlot& slot, bool& missing) {
+    const std::string path = plat::Resolve(SlotFileName(n));
+    missing = !plat::FileExists(path);
+    std::string error;
+    if (missing) {
+        ReportedDamage[n].clear();
+        return false;
+    }
+    if (ReadSlotArchive(path, n, slot, &error)) {
+        ReportedDamage[n].clear();
+        return true;
+    }
+    // The same fault of the same file is reported once; a file that changed is read anew.
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    const std::string fault =
+        error + "|" + std::to_string(std::filesystem::file_size(path, ec)) + "|" + std::to_string(written);
+    if (ReportedDamage[n] != fault) {
+        ReportedDamage[n] = fault;
+        if (n == NewGameSlot)
+            plat::Warning("The new-game state " + path + " cannot be read (" + error +
+                          "); a new game starts from the built-in state");
+        else
+            plat::Warning("The saved game " + path + " is damaged (" + error + "); slot " +
+                          std::to_string(n) + " counts as empty");
+    }
+    return false;
+}
+
+} // namespace
 
 void ReadSaveState(int n) {
     if (!ValidSlot(n)) return;
     TSaveSlot& slot = SaveSystem.Slots[n];
-    const std::string path = plat::Resolve(SlotFileName(n));
-    std::string error;
-    if (!plat::FileExists(path))
-        error = "missing";
-    else if (ReadSlotArchive(path, n, slot, &error))
-        return;
+    bool missing = false;
+    if (ReadSlotFile(n, slot, missing)) return;
     ClearSlot(slot);
     // A new game must start even without its shipped file; a record of zeros would put every
     // item into the bar. Slots the player never used simply have no file.
     if (n == NewGameSlot) {
-        plat::Warning("The new-game state " + path + " cannot be read (" + error +
-                      "); a new game starts from the built-in state");
+        if (missing)
+            plat::Warning("The new-game state " + plat::Resolve(SlotFileName(n)) +
+                          " is missing; a new game starts from the built-in state");
         slot = NewGameState();
-    } else if (error != "missing") {
-        plat::Warning("The saved game " + path + " is damaged (" + error + "); slot " + std::to_string(n) +
-                      " counts as empty");
     }
 }
 
@@ -305,7 +436,9 @@ void SaveSystem_ApplyState(int n) {
     rm::ScriptStateList.clear();
     for (size_t i = 0; i < slot.ScriptLog.size(); ++i) {
         const std::string& line = slot.ScriptLog[i];
-        if (i > 0 && line == slot.ScriptLog[i - 1]) continue;
+        // A line the log could never have taken (a save, a scene change) is not run.
+        if (!ReplaysLine(line)) continue;
+        if (!rm::ScriptStateList.empty() && line == rm::ScriptStateList.back()) continue;
         rm::ScriptStateList.push_back(line);
         bool block = false;
         QActionScripts::ExecuteScriptLine(line, block);
@@ -338,10 +471,23 @@ void SaveSystem_ApplyState(int n) {
     queue.Add("SETMIXERFADERMSEC_1500");
 }
 
-void SaveSystem_LoadSlot(int n) {
+bool SaveSystem_LoadSlot(int n) {
+    if (!ValidSlot(n)) return false;
+    // Everything is read and checked before the running game is touched.
+    TSaveSlot read;
+    bool missing = false;
+    if (!ReadSlotFile(n, read, missing)) {
+        if (n != NewGameSlot) {
+            if (!missing) QGUISmall::GUISmall_ShowMessage(LoadFailedText);
+            return false;
+        }
+        read = NewGameState();
+    }
+    if (!read.Used) return false;
     SaveSystem_ReloadProject();
-    ReadSaveState(n);
+    SaveSystem.Slots[n] = std::move(read);
     SaveSystem_ApplyState(n);
+    return true;
 }
 
 } // namespace QSaveSystem

@@ -3,6 +3,7 @@
 // keeps little: hero, scene, clock, flags, item bar state, dialog flags and the script log.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,26 +38,34 @@ namespace QSaveSystem {
 constexpr int SlotCount = 11;
 constexpr int NewGameSlot = 10;
 constexpr int RecordSize = 1368;
+// A real save is a few KB; nothing larger is read from the save folder.
+constexpr std::size_t MaxSaveSize = 1024 * 1024;
 
 inline TSaveSystem SaveSystem;
 
-// Sets Folder and empties every slot in memory.
+// Sets Folder, empties every slot in memory and removes the temporary files that an
+// interrupted write left in the save folder.
 void InitialiseSaveSystem();
 void SaveSystem_Free();
 
 // Copies the running game into slot n (0-10) and marks it used.
 void SaveSystem_CaptureState(int n);
-// Writes slot n to "Save"n".svx". Slot 10 ships with the game and is never written.
-void SaveSystem_WriteSlot(int n);
-// Reads "Save"n".svx" into slot n; a missing or damaged archive leaves the slot empty, except
-// slot 10, which then holds NewGameState().
+// Writes slot n to "Save"n".svx", creating the save folder when it is missing. Slot 10 ships
+// with the game and is never written. A failed write is reported, shown to the player in the
+// yes/no box's message form, and returns false; the previous save stays whole.
+bool SaveSystem_WriteSlot(int n);
+// Reads "Save"n".svx" into slot n; a missing or damaged archive leaves the slot empty (a damage
+// is reported once), except slot 10, which then holds NewGameState().
 void ReadSaveState(int n);
 // Makes the running game the state of slot n; an empty slot changes nothing.
 void SaveSystem_ApplyState(int n);
 // Resets the world to the state of a new game.
 void SaveSystem_ReloadProject();
-void SaveSystem_LoadSlot(int n);
-// Whether slot n holds a save: its archive reads and its record is marked used.
+// Reads and checks slot n completely before anything of the running game changes; only a
+// sound, used slot then resets the world and is applied. False (and the game as it was, with
+// a message on screen for a damaged slot) otherwise.
+bool SaveSystem_LoadSlot(int n);
+// Whether slot n holds a save: its archive reads, its values are sound and it is marked used.
 bool SaveSystem_SlotInUse(int n);
 
 // The file of slot n: Folder + "Save"n".svx".
@@ -67,18 +76,33 @@ std::string SlotFileName(int n);
 std::string EncodeRecord(const TSaveSlot& slot);
 bool DecodeRecord(const std::string& bytes, TSaveSlot& slot);
 std::string EncodeContainer(int n, const TSaveSlot& slot);
-// The members' data in file order; nothing when the container is cut short.
-std::optional<std::vector<std::string>> DecodeContainer(const std::string& bytes);
-// Writes the slot's archive to path through a temporary file; false (and *error) when it failed.
-// With fixedTime the archive's dates are fixed, so the same slot always gives the same bytes.
+// The data of the first maxMembers members in file order; nothing when the container is cut
+// short before them. The rest of the container is never looked at.
+std::optional<std::vector<std::string>> DecodeContainer(const std::string& bytes, std::size_t maxMembers = 3);
+// "" when every value of the slot lies in its range, else what is wrong with the first bad one.
+std::string CheckSlot(const TSaveSlot& slot);
+// Whether the replay runs a logged line: only what the script log could have taken.
+bool ReplaysLine(const std::string& line);
+// Writes the slot's archive to path through a flushed temporary file; false (and *error) when
+// it failed. With fixedTime the archive's dates are fixed, so the same slot gives the same bytes.
 bool WriteSlotArchive(const std::string& path, int n, const TSaveSlot& slot, std::string* error = nullptr,
                       bool fixedTime = false);
-// Reads an archive into slot; false (and *error) when the file is missing or damaged.
+// Reads and checks an archive into slot; false (and *error), slot untouched, when the file is
+// missing, damaged or holds a value out of range.
 bool ReadSlotArchive(const std::string& path, int n, TSaveSlot& slot, std::string* error = nullptr);
+// The same from the archive's bytes.
+bool DecodeSlotArchive(const std::string& archive, int n, TSaveSlot& slot, std::string* error = nullptr);
+// Deletes the "Save"n".svx.tmp<pid>" files of writes whose process was killed before they
+// finished; the number deleted.
+int RemoveLeftoverTempFiles();
 
 // The state a new game starts from at the title scene (what SaveSystem_ReloadProject leaves):
 // no scene entered but 54, no item in the inventory, an empty log, and no dialog pairs, so
 // the dialog table keeps the flags it ships with.
 TSaveSlot NewGameState();
+
+// The German texts the player sees when a slot cannot be written or read.
+inline constexpr const char* SaveFailedText = "Spielstand konnte nicht gespeichert werden.";
+inline constexpr const char* LoadFailedText = "Spielstand ist beschädigt und kann nicht geladen werden.";
 
 } // namespace QSaveSystem

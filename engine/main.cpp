@@ -195,7 +195,8 @@ void TMainForm::LoadDialogFile() {
         plat::Warning(path + ": the dialog table cannot be read (" + error + "); the game runs without dialogs");
     } else if (plat::IsZipData(*bytes)) {
         // A Res/ folder we may not write to: the stored archive is read directly.
-        auto member = plat::ReadZipMemberFromMemory(*bytes, plat::FileNamePart(DialogTablePath), &error);
+        auto member = plat::ReadZipMemberFromMemory(*bytes, plat::FileNamePart(DialogTablePath),
+                                                    QCryptedFilenames::MaxTableSize, &error);
         if (member)
             lines = plat::SplitLines(*member);
         else
@@ -596,6 +597,8 @@ void TMainForm::LoadGUIBitmaps() {
         {"gfxmisc\\GUISmall.png", 512, 128, "yes", &rm::PicGUISmall},
         {"gfxmisc\\GUISmallJa.png", 64, 64, "yes", &rm::PicGUISmallJa},
         {"gfxmisc\\GUISmallNein.png", 64, 64, "yes", &rm::PicGUISmallNein},
+        {"gfxmisc\\GUISmallMeldung.png", 512, 128, "yes", &rm::PicGUISmallMeldung},
+        {"gfxmisc\\GUISmallOK.png", 64, 64, "yes", &rm::PicGUISmallOK},
     };
     for (const auto& p : before) LoadFixed(p);
     for (auto& preview : rm::PicSavePreviews) preview = TPictureSlot{};
@@ -611,7 +614,7 @@ void TMainForm::LoadPreviewPic(int saveSlot) {
     gfxWrapper::FreeTextureSlot(preview.Alpha);
     preview = TPictureSlot{};
     const int scene = SavedSceneIndex(saveSlot);
-    if (scene < 0) return;   // an empty slot has no preview
+    if (scene < 0 || scene > 99) return;   // an empty slot has no preview
     const std::string file = "gfxmisc\\SaveSystem_OldPic" + std::to_string(scene + 1) + ".png";
     // Several scenes have no preview picture; that is no fault of the data.
     if (QCryptedFilenames::StoredNameOf(file).empty() &&

@@ -235,6 +235,7 @@ void TQGame2Form::DrawScene() {
         DrawHints(scene);
         DrawScene_Spielhilfe();
         QDialog::DrawDialogOptions(mx, my);
+        DrawGUI(mx, my);
         int colour = 0xFFFFFF;
         if (rm::Speaking.Active) {
             rm::MouseOverText = rm::Speaking.Text;

@@ -75,6 +75,15 @@ public:
     void AppEventsIdle();
     // One picture of the game.
     void DrawScene();
+
+    // The in-game screens' dispatch (qgame2GUI.cpp): the load screen, the save screen, the
+    // menu and the yes/no box, in this order, each while open. Each returns whether any
+    // screen was open; the input handlers then do nothing else.
+    void DrawGUI(int x, int y);
+    bool GUIMyClick(int x, int y);
+    bool GUIMyMouseDown();
+    bool GUIMyMouseUp();
+    bool GUIMyMouseMove(int x, int y);
     void DrawScene2();
     // The animated cursor at the pointer; in the changing-verb scheme over a hot spot, the
     // current verb's icon with the highlighted cursor.

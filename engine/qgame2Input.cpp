@@ -3,6 +3,10 @@
 // F10 and space. Every handler reads the pointer afresh when its message arrives.
 #include "engine/QActionScripts.h"
 #include "engine/QDialog.h"
+#include "engine/QGUILaden.h"
+#include "engine/QGUIMenue.h"
+#include "engine/QGUISmall.h"
+#include "engine/QGUISpeichern.h"
 #include "engine/QHeroCommands.h"
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
@@ -24,19 +28,12 @@
 
 namespace {
 
-// The in-game screens have no unit yet. Until they do, nothing is open and nothing is
-// consumed.
-bool InGameScreenConsumes() {
-    return false;
-}
-bool AnyInGameScreenOpen() {
-    return false;
-}
-void CloseInGameScreens() {}
-void OpenInGameMenu() {}
-void OpenQuitBox() {}
-void OpenLoadScreen() {}
-void OpenSaveScreen() {}
+using QGUILaden::OpenLoadScreen;
+using QGUIMenue::AnyInGameScreenOpen;
+using QGUIMenue::CloseInGameScreens;
+using QGUIMenue::OpenInGameMenu;
+using QGUISmall::OpenQuitBox;
+using QGUISpeichern::OpenSaveScreen;
 bool DialogRunning() {
     return QDialog::MyDialog.Active;
 }
@@ -63,10 +60,11 @@ void ReadSaveSlots() {
         QSaveSystem::ReadSaveState(slot);
 }
 
-// The automatic save, taken before the load screen and before quitting.
-void WriteSlot0() {
+// The automatic save, taken before the load screen and before quitting. A failed one shows
+// its message; what was to follow it does not happen.
+bool WriteSlot0() {
     QSaveSystem::SaveSystem_CaptureState(0);
-    QSaveSystem::SaveSystem_WriteSlot(0);
+    return QSaveSystem::SaveSystem_WriteSlot(0);
 }
 
 // A number from the tables that names nothing is reported once, not at every pointer move.
@@ -237,7 +235,7 @@ void TQGame2Form::MyClick(int button) {
     if (rm::EffectiveHalt != 0) return;
     const plat::Point p = GetMouseCoordinates();
     int x = p.X, y = p.Y;
-    if (InGameScreenConsumes()) return;
+    if (GUIMyClick(x, y)) return;
     const plat::Tick now = plat::GetTickCount();
     // A double click would otherwise start the same walk or action twice; the bar must take
     // quick clicks while the player browses the items.
@@ -316,7 +314,7 @@ void TQGame2Form::MyClick(int button) {
 void TQGame2Form::MyMouseDown(int button) {
     if (rm::EffectiveHalt != 0) return;
     const plat::Point p = GetMouseCoordinates();
-    if (InGameScreenConsumes()) {
+    if (GUIMyMouseDown()) {
         rm::VerbCoin.HasTarget = false;
         return;
     }
@@ -389,7 +387,7 @@ void TQGame2Form::MyMouseUp(int button) {
     rm::VerbCoin.ButtonHeld = false;
     if (rm::EffectiveHalt != 0) return;
     const plat::Point p = GetMouseCoordinates();
-    if (InGameScreenConsumes()) return;
+    if (GUIMyMouseUp()) return;
     switch (global::GameConfig.Scheme) {
     case 2:
         MyMouseUp_Coin(button, p.X, p.Y);
@@ -494,7 +492,7 @@ void TQGame2Form::MyMouseMove() {
         return;
     }
     const plat::Point p = GetMouseCoordinates();
-    if (InGameScreenConsumes()) return;
+    if (GUIMyMouseMove(p.X, p.Y)) return;
     const int cell = ClickCell(p.X, p.Y);
     const bool held = rm::VerbCoin.ButtonHeld;
     if (cell <= 1 || held)
@@ -568,7 +566,7 @@ void TQGame2Form::FormKeyDown(plat::Key key) {
     if (!DialogRunning() && !LineRunning && (IsRegularGameScene() || scene == 43)) {
         DropQueue();
         if (key == plat::Key::F5) {
-            if (scene != 43) WriteSlot0();
+            if (scene != 43 && !WriteSlot0()) return;
             ReadSaveSlots();
             CloseInGameScreens();
             OpenLoadScreen();
@@ -579,7 +577,11 @@ void TQGame2Form::FormKeyDown(plat::Key key) {
                 OpenSaveScreen();
             }
         } else if (key == plat::Key::F10) {
-            if (scene != 43) WriteSlot0();
+            if (scene != 43 && !WriteSlot0()) {
+                // The player decides in the box whether to quit all the same.
+                OpenQuitBox();
+                return;
+            }
             CloseInGameScreens();
             OpenQuitBox();
         }

@@ -190,6 +190,8 @@ inline TPictureSlot PicGUILargeTopLaden, PicGUILargeTopSpeichern, PicGUILargeBod
 inline TPictureSlot PicGUIMenue, PicGUIMenueWeiterspielen, PicGUIMenueLaden, PicGUIMenueSpeichern,
     PicGUIMenueHauptmenue, PicGUIMenueBeenden;
 inline TPictureSlot PicGUISmall, PicGUISmallJa, PicGUISmallNein;
+// The box as a message with one OK button (a save that failed), and that button lit.
+inline TPictureSlot PicGUISmallMeldung, PicGUISmallOK;
 inline std::array<TPictureSlot, 10> PicSavePreviews;   // one per save slot 0-9
 inline TPictureSlot PicSaveSystemAktuell, PicSaveSystemOldPicLeer;
 inline RangeArray<TObjectAnimation, 1, 60> SceneObjects;

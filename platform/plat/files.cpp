@@ -3,6 +3,7 @@
 #include "plat/files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +27,15 @@ bool IsType(const std::string& path, mode_t type) {
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
+void SyncFolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -45,10 +55,16 @@ bool FolderExists(const std::string& path) {
     return IsType(path, S_IFDIR);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error) {
+std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error, std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         SetError(error, ErrnoText());
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        SetError(error, "larger than " + std::to_string(maxBytes) + " bytes");
+        ::close(fd);
         return std::nullopt;
     }
     std::string bytes;
@@ -62,6 +78,12 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
             return std::nullopt;
         }
         if (n == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {
+            SetError(error, "larger than " + std::to_string(maxBytes) + " bytes");
+            ::close(fd);
+            return std::nullopt;
+        }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -82,7 +104,11 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
     if (::close(fd) != 0 && reason.empty()) reason = "cannot write " + temp + ": " + ErrnoText();
     if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
         reason = "cannot rename " + temp + ": " + ErrnoText();
-    if (reason.empty()) return true;
+    if (reason.empty()) {
+        // The rename itself lives in the folder: flushed too, it survives a power cut.
+        SyncFolderOf(path);
+        return true;
+    }
     ::unlink(temp.c_str());
     SetError(error, reason);
     return false;
@@ -106,6 +132,31 @@ bool CreateFolders(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return FolderExists(path);
+}
+
+int RemoveLeftoverTempFiles(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp";
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    int removed = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // EPERM: the process runs, under another user.
+        if (pid > 0 && (pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 } // namespace plat

@@ -1,6 +1,8 @@
 // Whole-file reads and safe writes. Writes go to a temporary file beside the target and
 // are renamed into place, so an interrupted write never leaves a half-written file.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,10 +11,13 @@ namespace plat {
 bool FileExists(const std::string& path);      // a regular file
 bool FolderExists(const std::string& path);
 
-// The file's bytes, or nothing (with the reason in *error when given).
-std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error = nullptr);
+// The file's bytes, or nothing (with the reason in *error when given). A file larger than
+// maxBytes is refused without reading it.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error = nullptr,
+                                         std::size_t maxBytes = SIZE_MAX);
 
-// Writes through "<path>.tmp<pid>" and rename. False (and *error) when it failed; the old file stays.
+// Writes through "<path>.tmp<pid>", flushes it to disk, renames it over path and flushes the
+// folder. False (and *error) when it failed; the old file stays.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 
 // Renames from to to, but never replaces an existing to. False when to exists or the rename failed.
@@ -22,5 +27,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 bool DeleteFileIfExists(const std::string& path);
 
 bool CreateFolders(const std::string& path);   // like mkdir -p
+
+// Deletes the "<path>.tmp<pid>" files of WriteFileAtomic that a process no longer running left
+// behind (killed between create and rename); a running process's file is a write in progress
+// and stays. Returns how many went.
+int RemoveLeftoverTempFiles(const std::string& path);
 
 } // namespace plat

@@ -7,11 +7,8 @@
 #include "plat/log.h"
 #include "plat/strings.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <memory>
-#include <unistd.h>
 #include <zip.h>
 
 namespace plat {
@@ -62,7 +59,17 @@ std::optional<zip_uint64_t> FindMember(zip_t* archive, const std::string& name) 
     return found;
 }
 
-std::optional<std::string> ReadMember(zip_t* archive, zip_uint64_t index, std::string* error) {
+std::optional<std::string> ReadMember(zip_t* archive, zip_uint64_t index, std::size_t maxSize,
+                                      std::string* error) {
+    const std::string tooLarge = "member larger than " + std::to_string(maxSize) + " bytes";
+    // The declared size refuses an honest bomb before any work; the read below is bounded
+    // anyway, since a hostile archive may declare less than it holds.
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) && st.size > maxSize) {
+        SetError(error, tooLarge);
+        return std::nullopt;
+    }
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (!file) {
         SetError(error, "cannot open member: " + ErrorText(zip_get_error(archive)));
@@ -71,11 +78,20 @@ std::optional<std::string> ReadMember(zip_t* archive, zip_uint64_t index, std::s
     std::string bytes;
     char buffer[65536];
     zip_int64_t n;
-    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
+    bool over = false;
+    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        if (static_cast<std::size_t>(n) > maxSize - bytes.size()) {
+            over = true;
+            break;
+        }
         bytes.append(buffer, static_cast<std::size_t>(n));
-    if (n < 0) SetError(error, "damaged member: " + ErrorText(zip_file_get_error(file)));
+    }
+    if (over)
+        SetError(error, tooLarge);
+    else if (n < 0)
+        SetError(error, "damaged member: " + ErrorText(zip_file_get_error(file)));
     zip_fclose(file);
-    if (n < 0) return std::nullopt;
+    if (over || n < 0) return std::nullopt;
     return bytes;
 }
 
@@ -86,14 +102,17 @@ bool IsZipData(const std::string& bytes) {
 }
 
 std::optional<std::string> ReadZipMember(const std::string& archivePath, const std::string& memberName,
-                                         std::string* error) {
-    auto bytes = ReadFileBytes(archivePath, error);
+                                         std::size_t maxSize, std::string* error) {
+    const std::size_t maxArchive =
+        maxSize > SIZE_MAX - ArchiveOverhead ? SIZE_MAX : maxSize + ArchiveOverhead;
+    auto bytes = ReadFileBytes(archivePath, error, maxArchive);
     if (!bytes) return std::nullopt;
-    return ReadZipMemberFromMemory(*bytes, memberName, error);
+    return ReadZipMemberFromMemory(*bytes, memberName, maxSize, error);
 }
 
 std::optional<std::string> ReadZipMemberFromMemory(const std::string& archiveBytes,
-                                                   const std::string& memberName, std::string* error) {
+                                                   const std::string& memberName, std::size_t maxSize,
+                                                   std::string* error) {
     if (memberName.empty() || HasFolderPart(memberName)) {
         SetError(error, "member name \"" + memberName + "\" is not a plain file name");
         return std::nullopt;
@@ -105,7 +124,7 @@ std::optional<std::string> ReadZipMemberFromMemory(const std::string& archiveByt
         SetError(error, "no member \"" + memberName + "\"");
         return std::nullopt;
     }
-    return ReadMember(archive.get(), *index, error);
+    return ReadMember(archive.get(), *index, maxSize, error);
 }
 
 std::vector<std::string> ListZipMembers(const std::string& archivePath) {
@@ -124,29 +143,38 @@ std::vector<std::string> ListZipMembers(const std::string& archivePath) {
     return names;
 }
 
-bool WriteZip(const std::string& archivePath, const std::vector<ZipMember>& members, std::string* error,
-              bool fixedTime) {
-    // libzip writes no file at all for an archive without members.
+std::optional<std::string> MakeZip(const std::vector<ZipMember>& members, std::string* error,
+                                   bool fixedTime) {
+    // libzip writes no archive at all without members.
     if (members.empty()) {
         SetError(error, "no members to write");
-        return false;
+        return std::nullopt;
     }
     for (const auto& [name, bytes] : members) {
         if (name.empty() || HasFolderPart(name)) {
             SetError(error, "member name \"" + name + "\" is not a plain file name");
-            return false;
+            return std::nullopt;
         }
     }
-    std::string temp = archivePath + ".tmp" + std::to_string(::getpid());
-    int code = 0;
-    zip_t* archive = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    // The archive is built in memory; the caller decides how it reaches the disk.
+    zip_error_t zerror;
+    zip_error_init(&zerror);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &zerror);
+    zip_t* archive = target ? zip_open_from_source(target, ZIP_TRUNCATE, &zerror) : nullptr;
     if (!archive) {
-        zip_error_t zerror;
-        zip_error_init_with_code(&zerror, code);
-        SetError(error, "cannot create " + temp + ": " + ErrorText(&zerror));
+        SetError(error, "cannot create an archive: " + ErrorText(&zerror));
+        if (target) zip_source_free(target);
         zip_error_fini(&zerror);
-        return false;
+        return std::nullopt;
     }
+    zip_error_fini(&zerror);
+    zip_source_keep(target);
+    auto fail = [&](const std::string& text) {
+        SetError(error, text);
+        zip_discard(archive);
+        zip_source_free(target);
+        return std::nullopt;
+    };
     for (const auto& [name, bytes] : members) {
         zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
         zip_int64_t index = source ? zip_file_add(archive, name.c_str(), source, 0) : -1;
@@ -156,24 +184,33 @@ bool WriteZip(const std::string& archivePath, const std::vector<ZipMember>& memb
             zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0 ||
             (fixedTime &&
              zip_file_set_dostime(archive, static_cast<zip_uint64_t>(index), 0, dosDate1980, 0) < 0)) {
-            SetError(error, "cannot add \"" + name + "\": " + ErrorText(zip_get_error(archive)));
             if (source && index < 0) zip_source_free(source);
-            zip_discard(archive);
-            return false;
+            return fail("cannot add \"" + name + "\": " + ErrorText(zip_get_error(archive)));
         }
     }
-    if (zip_close(archive) < 0) {
-        SetError(error, "cannot write " + temp + ": " + ErrorText(zip_get_error(archive)));
-        zip_discard(archive);
-        ::unlink(temp.c_str());
-        return false;
+    if (zip_close(archive) < 0) return fail("cannot build the archive: " + ErrorText(zip_get_error(archive)));
+    std::string out;
+    bool read = zip_source_open(target) == 0;
+    if (read) {
+        char buffer[65536];
+        zip_int64_t n;
+        while ((n = zip_source_read(target, buffer, sizeof buffer)) > 0)
+            out.append(buffer, static_cast<std::size_t>(n));
+        read = n == 0;
+        zip_source_close(target);
     }
-    if (std::rename(temp.c_str(), archivePath.c_str()) != 0) {
-        SetError(error, "cannot rename " + temp + ": " + std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
+    zip_source_free(target);
+    if (!read) {
+        SetError(error, "cannot read the built archive back");
+        return std::nullopt;
     }
-    return true;
+    return out;
+}
+
+bool WriteZip(const std::string& archivePath, const std::vector<ZipMember>& members, std::string* error,
+              bool fixedTime) {
+    auto bytes = MakeZip(members, error, fixedTime);
+    return bytes && WriteFileAtomic(archivePath, *bytes, error);
 }
 
 } // namespace plat

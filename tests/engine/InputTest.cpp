@@ -5,6 +5,7 @@
 #include "engine/OverlaySupport.h"
 #include "engine/QActionScripts.h"
 #include "engine/QDialog.h"
+#include "engine/QGUIMenue.h"
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
 #include "engine/gfxDisplay.h"
@@ -435,6 +436,7 @@ TEST_F(Input, FunctionKeysSaveDropTheQueueAndQuit) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.Key)) + " in scene " + std::to_string(c.Scene));
         std::filesystem::remove(dir.Path() / "Saves" / "Save0.svx");
         MessageLoop() = plat::EventLoop{};
+        QGUIMenue::CloseInGameScreens(); // with a screen open a key only closes it
         rm::CurrentScene = c.Scene - 1;
         QDialog::MyDialog.Active = c.Dialog;
         rm::Items.HeldItem = 3;

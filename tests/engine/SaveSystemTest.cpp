@@ -2,16 +2,24 @@
 // keep their fixed layout, and a damaged, missing or half-written file never costs the player
 // a save nor crashes the game.
 #include "ScriptFixture.h"
+#include "engine/QGUISmall.h"
 #include "engine/QSaveSystem.h"
 #include "plat/files.h"
 #include "plat/paths.h"
 #include "plat/zip.h"
 
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <random>
 
 namespace {
+
+using Table = std::vector<std::vector<std::string>>;
 
 class SaveSystem : public ProjectFixture {
 protected:
@@ -105,6 +113,92 @@ TEST_F(SaveSystem, SaveAndLoadGiveBackTheGame) {
     EXPECT_EQ(s.SGDialog.Cell(7, row4), "J");
 }
 
+// A stretch of play, saved, the program ended and started again, and the save loaded: the whole
+// world is the same. Scene and hero come back through the queued re-entry lines.
+TEST_F(SaveSystem, AGameSavedQuitAndLoadedAgainIsTheSameGame) {
+    Queue({"SCRIPTOBJECTHIDE_1_1", "SCRIPTOBJECTPOSITION_1_2_333_224", "SCRIPTHOTSPOTACTIVE_3_TRUE",
+           "SCRIPTHOTSPOTTEXT_2_Alte Werkbank", "STARTBLOCK_", "SCRIPTDELETEHOTSPOTCLICK_2",
+           "SCRIPTADDHOTSPOTCLICK_2_TURNSPEAK_Sie klemmt._NULL_1200_6000", "ENDBLOCK_", "ITEMSHOW_4",
+           "ITEMSHOW_11", "ITEMBRIGHTNESS_11_90", "SCRIPTITEMSUSEABLEHOTSPOTHOTPOTNR_4_1_2",
+           "SCRIPTITEMSUSEABLEHOTSPOTBENUTZEN_4_1_1_ITEMUNPICK_", "DIALOGVISUAL_2_FALSE",
+           "POSITION_417_388"});
+    RunUntilIdle();
+    rm::HeroDirection = 6;
+    rm::CurrentScene = 1;
+    rm::GameFlags[2] = rm::GameFlags[17] = true;
+
+    struct World {
+        int Scene, HeroX, HeroY, Direction;
+        std::vector<std::string> Items;
+        std::array<bool, rm::GameFlagCount> Flags;
+        Table Objects, HotSpots, Actions, Dialog;
+        TStringList Log;
+        bool operator==(const World&) const = default;
+    };
+    auto capture = [this] {
+        World w{rm::CurrentScene,
+                rm::HeroX,
+                rm::HeroY,
+                rm::HeroDirection,
+                {},
+                rm::GameFlags,
+                Rows(s.SGQObject),
+                Rows(s.SGQHotspot),
+                Rows(s.SGQActionList),
+                Rows(s.SGDialog),
+                rm::ScriptStateList};
+        for (const TQItem& item : rm::Items.ItemList) {
+            std::string text = std::to_string(item.ItemNumber) + " " + std::to_string(item.InInventory) +
+                               " " + std::to_string(item.BarSlot) + " " + std::to_string(item.Brightness) +
+                               " " + std::to_string(item.BrightnessTarget);
+            for (const auto& entry : item.UsableHotSpots) {
+                text += "|" + std::to_string(entry.HotSpotNr) + ":" + entry.UseText;
+                for (const auto& line : entry.Script)
+                    text += ";" + line;
+            }
+            w.Items.push_back(text);
+        }
+        return w;
+    };
+    rm::Items.ItemList[11].Brightness = 90; // the frames have run its fade to the end
+    const World played = capture();
+    ASSERT_FALSE(played.Log.empty());
+    QSaveSystem::SaveSystem_CaptureState(4);
+    ASSERT_TRUE(QSaveSystem::SaveSystem_WriteSlot(4));
+
+    // The program ends; a new one starts at the title.
+    QSaveSystem::SaveSystem_Free();
+    QSaveSystem::InitialiseSaveSystem();
+    QSaveSystem::SaveSystem_ReloadProject();
+    rm::CurrentScene = 42;
+    rm::HeroX = 400;
+    rm::HeroY = -1000;
+    rm::HeroDirection = 3;
+    ASSERT_NE(capture(), played);
+
+    Queue({"PROC_WEITERSPIELEN"});
+    ASSERT_TRUE(QSaveSystem::SaveSystem_LoadSlot(4));
+    ASSERT_EQ(Queued(),
+              (std::vector<std::string>{"STARTBLOCK_", "LOADSCENE_2", "POSITION_417_388", "ENDBLOCK_",
+                                        "SETMIXERFADERMSEC_10", "SLEEP_50", "SETMIXERFADERMSEC_1500"}));
+    rm::CurrentScene = 1; // what LOADSCENE_2 does
+    Execute(Queued()[2]);
+    const World loaded = capture();
+    EXPECT_EQ(loaded.Scene, played.Scene);
+    EXPECT_EQ(loaded.HeroX, played.HeroX);
+    EXPECT_EQ(loaded.HeroY, played.HeroY);
+    EXPECT_EQ(loaded.Direction, played.Direction);
+    for (size_t i = 0; i < played.Items.size(); ++i)
+        EXPECT_EQ(loaded.Items[i], played.Items[i]) << "item " << i;
+    EXPECT_EQ(loaded.Flags, played.Flags);
+    EXPECT_EQ(loaded.Objects, played.Objects);
+    EXPECT_EQ(loaded.HotSpots, played.HotSpots);
+    EXPECT_EQ(loaded.Actions, played.Actions);
+    EXPECT_EQ(loaded.Dialog, played.Dialog);
+    EXPECT_EQ(loaded.Log, played.Log);
+    EXPECT_TRUE(loaded == played);
+}
+
 TEST_F(SaveSystem, ReplaySkipsARepeatedLineAndDialogPairsOfRowsThatAreGone) {
     TSaveSlot& slot = Slot(2);
     slot = QSaveSystem::NewGameState();
@@ -168,7 +262,7 @@ TEST_F(SaveSystem, TheArchiveKeepsItsFixedLayout) {
     const std::string path = dir.Str() + "Saves/Save7.svx";
     ASSERT_TRUE(QSaveSystem::WriteSlotArchive(path, 7, slot));
     EXPECT_EQ(plat::ListZipMembers(path), std::vector<std::string>{"Save7.mvx"});
-    EXPECT_EQ(plat::ReadZipMember(path, "Save7.mvx"), container);
+    EXPECT_EQ(plat::ReadZipMember(path, "Save7.mvx", 1 << 20), container);
 }
 
 TEST_F(SaveSystem, ADamagedArchiveLeavesTheSlotEmptyAndTheFileAsItWas) {
@@ -226,17 +320,199 @@ TEST_F(SaveSystem, AMissingSlotIsEmptyAndAMissingNewGameStateIsReportedAndBuiltI
     EXPECT_TRUE(SaveFolder().empty()) << "reading creates no file";
 }
 
-TEST_F(SaveSystem, LoadingADamagedSlotLeavesTheWorldAsANewGame) {
+// A damaged slot is found before anything of the running game changes, is reported once and
+// shown to the player; the game goes on as it was.
+TEST_F(SaveSystem, LoadingADamagedSlotLeavesTheGameAsItWas) {
     dir.Write("Saves/Save0.svx", "garbage");
     QItems::Items_AddToBar(2, 255);
+    rm::ScriptStateList = {"SCRIPTHOTSPOTACTIVE_3_TRUE"};
+    rm::GameFlags[7] = true;
     Queue({"PROC_WEITERSPIELEN"});
+    int resets = 0;
+    QActionScripts::SetContentHooks({{}, {}, [&resets] { ++resets; }});
     testsupport::CapturedWarnings warnings;
-    QSaveSystem::SaveSystem_LoadSlot(0);
-    EXPECT_TRUE(warnings.Contains("Save0.svx"));
-    EXPECT_EQ(Queued(), std::vector<std::string>{"PROC_WEITERSPIELEN"})
-        << "no scene change to a scene of zeros";
-    for (const TQItem& item : rm::Items.ItemList)
-        EXPECT_EQ(item.BarSlot, QItems::NotInBar);
+    EXPECT_FALSE(QSaveSystem::SaveSystem_LoadSlot(0));
+    EXPECT_EQ(resets, 0) << "no puzzle was reset";
+    EXPECT_EQ(Queued(), std::vector<std::string>{"PROC_WEITERSPIELEN"});
+    EXPECT_EQ(rm::Items.ItemList[2].BarSlot, 0);
+    EXPECT_EQ(rm::ScriptStateList, TStringList{"SCRIPTHOTSPOTACTIVE_3_TRUE"});
+    EXPECT_TRUE(rm::GameFlags[7]);
+    EXPECT_TRUE(QGUISmall::GUISmallState.Open);
+    EXPECT_EQ(QGUISmall::GUISmallState.Message, QSaveSystem::LoadFailedText);
+    QGUISmall::GUISmallState.Open = false;
+
+    // Read again before every screen: the same damage is not reported again.
+    for (int i = 0; i < 3; ++i)
+        QSaveSystem::ReadSaveState(0);
+    EXPECT_EQ(
+        std::count_if(warnings.Lines().begin(), warnings.Lines().end(),
+                      [](const std::string& line) { return line.find("Save0.svx") != std::string::npos; }),
+        1);
+
+    // A sound slot loads, and the reload resets every puzzle through the content's hook.
+    rm::HeroDirection = 4;
+    QSaveSystem::SaveSystem_CaptureState(1);
+    ASSERT_TRUE(QSaveSystem::SaveSystem_WriteSlot(1));
+    EXPECT_TRUE(QSaveSystem::SaveSystem_LoadSlot(1));
+    EXPECT_EQ(resets, 1);
+    QActionScripts::SetContentHooks({});
+}
+
+// Every value of a record is checked before it is used: the slot then counts as damaged.
+TEST_F(SaveSystem, AValueOutOfRangeMakesTheSlotDamaged) {
+    rm::HeroX = 100;
+    rm::HeroY = 200;
+    rm::HeroDirection = 3;
+    rm::CurrentScene = 1;
+    QSaveSystem::SaveSystem_CaptureState(6);
+    const TSaveSlot good = Slot(6);
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* Case;
+        std::function<void(TSaveSlot&)> Change;
+        std::function<void(std::string&)> Bytes; // applied to the record's bytes
+    } cases[] = {
+        {"scene 2147483647", [](TSaveSlot& s) { s.SceneIndex = 2147483647; }, {}},
+        {"scene -1", [](TSaveSlot& s) { s.SceneIndex = -1; }, {}},
+        {"date NaN", [&](TSaveSlot& s) { s.DateTime = nan; }, {}},
+        {"time infinite", [&](TSaveSlot& s) { s.TimeOfDay = inf; }, {}},
+        {"direction 9", [](TSaveSlot& s) { s.HeroDirection = 9; }, {}},
+        {"hero far away", [](TSaveSlot& s) { s.HeroX = -2000000000; }, {}},
+        {"flag 2", [](TSaveSlot& s) { s.GameFlags[5] = 2; }, {}},
+        {"item number 0", [](TSaveSlot& s) { s.SavedItems[3].ItemNumber = 0; }, {}},
+        {"bar place 1000", [](TSaveSlot& s) { s.SavedItems[3].BarSlot = 1000; }, {}},
+        {"brightness NaN", [&](TSaveSlot& s) { s.SavedItems[50].Brightness = nan; }, {}},
+        {"brightness 256", [](TSaveSlot& s) { s.SavedItems[0].Brightness = 256; }, {}},
+        {"dialog flag X",
+         [](TSaveSlot& s) {
+             s.DialogFlags = {"1", "X"};
+         },
+         {}},
+        {"used byte 7", {}, [](std::string& b) { b[0] = 7; }},
+        {"in-inventory byte 2", {}, [](std::string& b) { b[144 + 24 * 4 + 4] = 2; }},
+    };
+    for (const auto& c : cases) {
+        TSaveSlot bad = good;
+        if (c.Change) c.Change(bad);
+        std::string container = QSaveSystem::EncodeContainer(6, bad);
+        if (c.Bytes) {
+            std::string record = container.substr(16, 1368);
+            c.Bytes(record);
+            container.replace(16, 1368, record);
+        }
+        ASSERT_TRUE(plat::WriteZip(dir.Str() + "Saves/Save6.svx", {{"Save6.mvx", container}})) << c.Case;
+        QItems::Items_AddToBar(9, 255);
+        testsupport::CapturedWarnings warnings;
+        EXPECT_FALSE(QSaveSystem::SaveSystem_SlotInUse(6)) << c.Case;
+        EXPECT_TRUE(warnings.Contains("Save6.svx is damaged")) << c.Case;
+        EXPECT_EQ(MainForm.SavedSceneIndex(6), -1) << c.Case << ": no preview of a scene out of range";
+        EXPECT_FALSE(QSaveSystem::SaveSystem_LoadSlot(6)) << c.Case;
+        EXPECT_EQ(rm::Items.ItemList[9].BarSlot, 0) << c.Case << ": the running game is not touched";
+        QGUISmall::GUISmallState.Open = false;
+    }
+
+    // The game itself never writes what it would refuse to read.
+    rm::HeroDirection = 0;
+    rm::HeroY = -50000;
+    rm::Items.ItemList[7].Brightness = nan;
+    rm::Items.ItemList[8].BarSlot = 777;
+    QSaveSystem::SaveSystem_CaptureState(6);
+    ASSERT_TRUE(QSaveSystem::SaveSystem_WriteSlot(6));
+    EXPECT_TRUE(QSaveSystem::SaveSystem_SlotInUse(6));
+}
+
+// Only lines the log could have taken are replayed: a logged save, scene change or procedure
+// does nothing while a game loads.
+TEST_F(SaveSystem, TheReplayRunsOnlyWhatTheLogCouldHold) {
+    TSaveSlot& slot = Slot(2);
+    slot = QSaveSystem::NewGameState();
+    slot.SceneIndex = 1;
+    slot.ScriptLog = {"WRITESAVESTATE_1", "PROC_BEENDEN", "SCRIPTHOTSPOTACTIVE_3_TRUE", "LOADSCENE_1",
+                      "SCRIPTHOTSPOTACTIVE_3_TRUE"};
+    ASSERT_TRUE(QSaveSystem::WriteSlotArchive(dir.Str() + "Saves/Save2.svx", 2, slot));
+    EXPECT_TRUE(QSaveSystem::SaveSystem_LoadSlot(2));
+    EXPECT_FALSE(dir.Exists("Saves/Save1.svx")) << "the logged save was not run";
+    EXPECT_TRUE(calls.empty()) << "the procedure was not run";
+    EXPECT_EQ(rm::ScriptStateList, TStringList{"SCRIPTHOTSPOTACTIVE_3_TRUE"});
+    EXPECT_EQ(s.SGQHotspot.Cell(6, 2), "TRUE");
+    EXPECT_EQ(Queued()[1], "LOADSCENE_2");
+}
+
+// A save archive that unpacks to far more than a save is refused without taking the memory,
+// and the container reader never looks past the three members it needs.
+TEST_F(SaveSystem, ABombOrAnOverlongContainerIsRefusedUnread) {
+    ASSERT_TRUE(plat::WriteZip(dir.Str() + "Saves/Save3.svx", {{"Save3.mvx", std::string(32 << 20, 'x')}}));
+    EXPECT_LT(dir.Read("Saves/Save3.svx").size(), 100000u);
+    testsupport::CapturedWarnings warnings;
+    EXPECT_FALSE(QSaveSystem::SaveSystem_SlotInUse(3));
+    EXPECT_TRUE(warnings.Contains("larger than 1048576 bytes"));
+
+    TSaveSlot good = QSaveSystem::NewGameState();
+    const std::string container = QSaveSystem::EncodeContainer(3, good);
+    // A fourth member that claims 2 GB: nothing reads it.
+    const std::string overlong = container + std::string("\x0bSave3_3.sav\xff\xff\xff\x7f", 16);
+    EXPECT_EQ(QSaveSystem::DecodeContainer(overlong)->size(), 3u);
+    ASSERT_TRUE(plat::WriteZip(dir.Str() + "Saves/Save3.svx", {{"Save3.mvx", overlong}}));
+    EXPECT_TRUE(QSaveSystem::SaveSystem_SlotInUse(3));
+}
+
+// An interrupted write leaves "Save"n".svx.tmp<pid>" behind; the next start removes exactly
+// those of processes that no longer run.
+TEST_F(SaveSystem, LeftoverTemporaryFilesAreRemovedAtStart) {
+    const std::string running = "Save1.svx.tmp" + std::to_string(::getpid());
+    for (const std::string& name :
+         std::vector<std::string>{"Save2.svx.tmp999999999", "Save10.svx.tmp999999998", running, "Save2.svx",
+                                  "notes.tmp", "Save.svx.tmp1", "Save2.mvx", "SaveX.svx.tmp1"})
+        dir.Write("Saves/" + name, "x");
+    dir.Write("Saves/Save3.svx.tmp999999997/inside", "a folder is no leftover of ours");
+    testsupport::CapturedWarnings warnings;
+    QSaveSystem::InitialiseSaveSystem();
+    EXPECT_EQ(SaveFolder(),
+              (std::vector<std::string>{"Save.svx.tmp1", running, "Save2.mvx", "Save2.svx",
+                                        "Save3.svx.tmp999999997", "SaveX.svx.tmp1", "notes.tmp"}))
+        << "a write in progress stays";
+    EXPECT_TRUE(warnings.Contains("Save2.svx"));
+}
+
+// A writer killed at any moment leaves the slot as one complete version, old or new.
+TEST_F(SaveSystem, AWriterKilledAtAnyMomentLeavesOneCompleteVersion) {
+    rm::HeroDirection = 1;
+    rm::HeroX = 0;
+    QSaveSystem::SaveSystem_CaptureState(5);
+    ASSERT_TRUE(QSaveSystem::SaveSystem_WriteSlot(5));
+    std::mt19937 random(42);
+    int versionsSeen = 0, lastX = 0;
+    for (int round = 0; round < 25; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Rewrites the slot with ever new versions until it is killed; a long log makes
+            // each write take a while.
+            TSaveSlot& slot = Slot(5);
+            slot.ScriptLog.assign(2000, "SCRIPTHOTSPOTTEXT_2_" + std::string(200, 'a'));
+            for (int x = 1;; ++x) {
+                slot.HeroX = x % 10000;
+                QSaveSystem::WriteSlotArchive(plat::Resolve(QSaveSystem::SlotFileName(5)), 5, slot);
+            }
+        }
+        ::usleep(std::uniform_int_distribution<int>(2000, 60000)(random));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        TSaveSlot read;
+        std::string error;
+        ASSERT_TRUE(
+            QSaveSystem::ReadSlotArchive(plat::Resolve(QSaveSystem::SlotFileName(5)), 5, read, &error))
+            << "round " << round << ": " << error;
+        EXPECT_TRUE(read.ScriptLog.empty() || read.ScriptLog.size() == 2000u) << "round " << round;
+        if (read.HeroX != lastX) ++versionsSeen;
+        lastX = read.HeroX;
+    }
+    EXPECT_GT(versionsSeen, 0) << "the writer got through at least once";
+    // What the killed writers left is cleared away as at the next start.
+    QSaveSystem::RemoveLeftoverTempFiles();
+    for (const std::string& name : SaveFolder())
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 TEST_F(SaveSystem, TheNewGameSlotIsNeverWritten) {
@@ -271,8 +547,12 @@ TEST_F(SaveSystem, AnInterruptedWriteNeverCostsThePreviousSave) {
     QSaveSystem::SaveSystem_CaptureState(2);
     {
         testsupport::CapturedWarnings warnings;
-        QSaveSystem::SaveSystem_WriteSlot(2);
+        EXPECT_FALSE(QSaveSystem::SaveSystem_WriteSlot(2));
         EXPECT_TRUE(warnings.Contains("Save2.svx")) << "the failure is reported";
+        EXPECT_TRUE(QGUISmall::GUISmallState.Open) << "and shown to the player";
+        EXPECT_EQ(QGUISmall::GUISmallState.Message, "Spielstand konnte nicht gespeichert werden.");
+        EXPECT_EQ(Slot(2).HeroX, 100) << "the slot in memory is what the file holds";
+        QGUISmall::GUISmallState.Open = false;
     }
     EXPECT_EQ(dir.Read("Saves/Save2.svx"), saved);
     QSaveSystem::ReadSaveState(2);
@@ -287,13 +567,13 @@ TEST_F(SaveSystem, AnInterruptedWriteNeverCostsThePreviousSave) {
     EXPECT_EQ(Slot(2).HeroX, 300);
 }
 
-TEST_F(SaveSystem, WithoutTheSaveFolderASaveIsReportedAndNothingIsCreated) {
+TEST_F(SaveSystem, AMissingSaveFolderIsCreatedByTheFirstWrite) {
     std::filesystem::remove_all(dir.Path() / "Saves");
+    rm::HeroDirection = 2;
     QSaveSystem::SaveSystem_CaptureState(0);
-    testsupport::CapturedWarnings warnings;
-    QSaveSystem::SaveSystem_WriteSlot(0);
-    EXPECT_TRUE(warnings.Contains("Save0.svx"));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Saves"));
+    EXPECT_TRUE(QSaveSystem::SaveSystem_WriteSlot(0));
+    EXPECT_EQ(SaveFolder(), std::vector<std::string>{"Save0.svx"});
+    EXPECT_TRUE(QSaveSystem::SaveSystem_SlotInUse(0));
 }
 
 TEST(ShippedNewGameSlot, HoldsTheStateOfAFreshGame) {

@@ -10,6 +10,8 @@
 
 using testsupport::TempDir;
 
+constexpr std::size_t Limit = 1 << 20;
+
 namespace {
 
 // Archives the platform never writes itself: stored members and members in folders.
@@ -44,19 +46,19 @@ TEST(Zip, RoundTrip) {
     EXPECT_TRUE(plat::IsZipData(*plat::ReadFileBytes(path)));
     EXPECT_LT(plat::ReadFileBytes(path)->size(), kBig.size() / 4); // deflated
 
-    EXPECT_EQ(plat::ReadZipMember(path, "SAVE.DAT"), kBig);
-    EXPECT_EQ(plat::ReadZipMember(path, "empty"), "");
-    EXPECT_EQ(plat::ReadZipMember(path, "Ä.TXT"), "x");
+    EXPECT_EQ(plat::ReadZipMember(path, "SAVE.DAT", Limit), kBig);
+    EXPECT_EQ(plat::ReadZipMember(path, "empty", Limit), "");
+    EXPECT_EQ(plat::ReadZipMember(path, "Ä.TXT", Limit), "x");
     std::string error;
-    EXPECT_EQ(plat::ReadZipMember(path, "other", &error), std::nullopt);
+    EXPECT_EQ(plat::ReadZipMember(path, "other", Limit, &error), std::nullopt);
     EXPECT_NE(error.find("other"), std::string::npos);
 }
 
 TEST(Zip, ReadsStoredMembersAndNeverMembersInFolders) {
     TempDir dir;
     std::string bytes = MakeArchive(dir, {{"Dialog.csv", "a;b"}, {"sub/x.txt", "in folder"}}, ZIP_CM_STORE);
-    EXPECT_EQ(plat::ReadZipMemberFromMemory(bytes, "dialog.CSV"), "a;b");
-    EXPECT_EQ(plat::ReadZipMemberFromMemory(bytes, "x.txt"), std::nullopt);
+    EXPECT_EQ(plat::ReadZipMemberFromMemory(bytes, "dialog.CSV", Limit), "a;b");
+    EXPECT_EQ(plat::ReadZipMemberFromMemory(bytes, "x.txt", Limit), std::nullopt);
 }
 
 TEST(Zip, RefusesNamesWithFolderParts) {
@@ -65,7 +67,7 @@ TEST(Zip, RefusesNamesWithFolderParts) {
     for (const char* name : {"../x", "..", "sub/x", "sub\\x", "/x", ""}) {
         SCOPED_TRACE(name);
         std::string error;
-        EXPECT_EQ(plat::ReadZipMemberFromMemory(bytes, name, &error), std::nullopt);
+        EXPECT_EQ(plat::ReadZipMemberFromMemory(bytes, name, Limit, &error), std::nullopt);
         EXPECT_FALSE(error.empty());
         EXPECT_FALSE(plat::WriteZip(dir.Str() + "out.zip", {{"ok", "1"}, {name, "2"}}));
         EXPECT_FALSE(dir.Exists("out.zip"));
@@ -88,7 +90,7 @@ TEST(Zip, DamagedArchivesGiveAnError) {
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         std::string error;
-        EXPECT_EQ(plat::ReadZipMemberFromMemory(bytes, "data.bin", &error), std::nullopt);
+        EXPECT_EQ(plat::ReadZipMemberFromMemory(bytes, "data.bin", Limit, &error), std::nullopt);
         EXPECT_FALSE(error.empty());
     }
     EXPECT_FALSE(plat::IsZipData(""));
@@ -98,6 +100,32 @@ TEST(Zip, DamagedArchivesGiveAnError) {
     std::string path = dir.Write("cut.zip", good.substr(0, 100));
     EXPECT_TRUE(plat::ListZipMembers(path).empty());
     EXPECT_TRUE(warnings.Contains("cut.zip"));
+}
+
+// A small archive that unpacks to far more than its caller accepts: refused, also when the
+// archive lies about the member's size, and an oversized archive file is not even read.
+TEST(Zip, AMemberIsReadOnlyUpToTheCallersLimit) {
+    TempDir dir;
+    const std::string bomb = MakeArchive(dir, {{"Save1.mvx", std::string(48 << 20, '\0')}}, ZIP_CM_DEFLATE);
+    ASSERT_LT(bomb.size(), Limit);
+    std::string error;
+    EXPECT_EQ(plat::ReadZipMemberFromMemory(bomb, "Save1.mvx", Limit, &error), std::nullopt);
+    EXPECT_NE(error.find("larger than 1048576 bytes"), std::string::npos) << error;
+    EXPECT_EQ(plat::ReadZipMemberFromMemory(bomb, "Save1.mvx", 64 << 20)->size(), 48u << 20);
+
+    // The same archive declaring 100 bytes in its local and central headers.
+    std::string liar = bomb;
+    auto declare100 = [&liar](std::size_t at) { liar.replace(at, 4, std::string("\x64\0\0\0", 4)); };
+    declare100(22);
+    const std::size_t central = liar.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    declare100(central + 24);
+    const auto read = plat::ReadZipMemberFromMemory(liar, "Save1.mvx", Limit, &error);
+    EXPECT_TRUE(!read || read->size() <= Limit);
+
+    const std::string big = dir.Write("big.svx", bomb + std::string(Limit + plat::ArchiveOverhead, 'x'));
+    EXPECT_EQ(plat::ReadZipMember(big, "Save1.mvx", Limit, &error), std::nullopt);
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
 }
 
 } // namespace

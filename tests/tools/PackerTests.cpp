@@ -70,7 +70,7 @@ TEST_F(PackerTest, StoresAssetsInFolderAndNaturalOrder) {
     EXPECT_FALSE(dir.Exists("Res/000010.mvx"));
     // The table file: a ZIP archive whose one member has the name on disk.
     EXPECT_EQ(plat::ListZipMembers(res + "/000007.mvx"), std::vector<std::string>{"QDialog.csv"});
-    EXPECT_EQ(plat::ReadZipMember(res + "/000007.mvx", "QDialog.csv"), "1;Hallo;§§\r\n");
+    EXPECT_EQ(plat::ReadZipMember(res + "/000007.mvx", "QDialog.csv", 1 << 20), "1;Hallo;§§\r\n");
 
     const std::string source = dir.Read("CryptedFilenameTable.cpp");
     EXPECT_NE(source.find("#include \"engine/CryptedFilenameTable.h\""), std::string::npos);
