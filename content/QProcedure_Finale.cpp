@@ -11,43 +11,59 @@ using namespace QSequence;
 namespace {
 
 // The speech rows of the three parts, by number.
-void Say1(int n) { Speak(SpeechId("FIN1", n)); }
-void Say2(int first, int last = 0) { Speak("FIN2", first, last ? last : first); }
-void Say3(int first, int last = 0) { Speak("FIN3", first, last ? last : first); }
+void Say1(int n) {
+    Speak(SpeechId("FIN1", n));
+}
+void Say2(int first, int last = 0) {
+    Speak("FIN2", first, last ? last : first);
+}
+void Say3(int first, int last = 0) {
+    Speak("FIN3", first, last ? last : first);
+}
 
-// The restaurant's speakers, each with the subtitle colour of the person.
+// The restaurant's speakers, each after the subtitle colour of the person: Selma (1, 2) and
+// Lorena (8, 9) white, Bento red, Damian blue, Elio and the three together ochre, Armando green.
 void Person(int n) {
-    switch (n) {
-    case 3: Add("SETCOMMONDIALOGCOLOR_255_100_100"); break; // Bento
-    case 4: Add("SETCOMMONDIALOGCOLOR_100_100_255"); break; // Damian
-    case 5:                                                 // Elio
-    case 7: Add("SETCOMMONDIALOGCOLOR_200_150_50"); break;  // the three together
-    case 6: Add("SETCOMMONDIALOGCOLOR_100_255_100"); break; // Armando
-    default: Add(White); break;                             // Selma and Lorena
-    }
+    static const char* const Colours[] = {
+        "SETCOMMONDIALOGCOLOR_255_255_255", "SETCOMMONDIALOGCOLOR_255_255_255",
+        "SETCOMMONDIALOGCOLOR_255_100_100", "SETCOMMONDIALOGCOLOR_100_100_255",
+        "SETCOMMONDIALOGCOLOR_200_150_50",  "SETCOMMONDIALOGCOLOR_100_255_100",
+        "SETCOMMONDIALOGCOLOR_200_150_50",  "SETCOMMONDIALOGCOLOR_255_255_255",
+        "SETCOMMONDIALOGCOLOR_255_255_255"};
+    Add(Colours[n - 1]);
     Add("SETACTUALPERSONNR_" + std::to_string(n));
 }
 
 // The close-ups: a pose change selects the person and exchanges the heads shown.
-void Hero1() { Block({"SETACTUALPERSONNR_2", "OBJECTHIDE_10", "OBJECTHIDE_11", "OBJECTSHOW_5"}); }
-void Hero2() { Block({"SETACTUALPERSONNR_3", "OBJECTHIDE_5", "OBJECTHIDE_6", "OBJECTSHOW_10"}); }
-void Heroine1() { Block({"SETACTUALPERSONNR_1", "OBJECTHIDE_12", "OBJECTHIDE_13", "OBJECTSHOW_2"}); }
-void Heroine2() { Block({"SETACTUALPERSONNR_4", "OBJECTHIDE_2", "OBJECTHIDE_3", "OBJECTSHOW_12"}); }
-void Heroine3() { Block({"SETACTUALPERSONNR_5", "OBJECTHIDE_12", "OBJECTHIDE_13", "OBJECTSHOW_14"}); }
+void Hero1() {
+    Block({"SETACTUALPERSONNR_2", "OBJECTHIDE_10", "OBJECTHIDE_11", "OBJECTSHOW_5"});
+}
+void Hero2() {
+    Block({"SETACTUALPERSONNR_3", "OBJECTHIDE_5", "OBJECTHIDE_6", "OBJECTSHOW_10"});
+}
+void Heroine1() {
+    Block({"SETACTUALPERSONNR_1", "OBJECTHIDE_12", "OBJECTHIDE_13", "OBJECTSHOW_2"});
+}
+void Heroine2() {
+    Block({"SETACTUALPERSONNR_4", "OBJECTHIDE_2", "OBJECTHIDE_3", "OBJECTSHOW_12"});
+}
+void Heroine3() {
+    Block({"SETACTUALPERSONNR_5", "OBJECTHIDE_12", "OBJECTHIDE_13", "OBJECTSHOW_14"});
+}
 
 } // namespace
 
 void ProcFinalePart1() {
-    Add({"SYSTEMHALT_HIGH", "LOADSCENE_71", "LOOKDIRECTION_W", "POSITION_736_485", "SLEEP_100", "WALKTO_440_485",
-         "LOOKDIRECTION_SW", "SLEEP_1500"});
+    Add({"SYSTEMHALT_HIGH", "LOADSCENE_71", "LOOKDIRECTION_W", "POSITION_736_485", "SLEEP_100",
+         "WALKTO_440_485", "LOOKDIRECTION_SW", "SLEEP_1500"});
     Say1(1);
     Add({"SLEEP_1500", White, "SETACTUALPERSONNR_1"});
     Say1(2);
     Say1(3);
     Add({"SLEEP_500", Yellow, "TURNDIRECTION_SW"});
     Say1(4);
-    Add({"SLEEP_1000", "LOADSCENE_74", "POSITION_400_-1000", "SLEEP_100", "OBJECTBRIGHTNESS_1_255", "SLEEP_4500",
-         "OBJECTBRIGHTNESS_1_0", "SLEEP_2000", "ESCAPEPOINT_", "SYSTEMHALT_NONE"});
+    Add({"SLEEP_1000", "LOADSCENE_74", "POSITION_400_-1000", "SLEEP_100", "OBJECTBRIGHTNESS_1_255",
+         "SLEEP_4500", "OBJECTBRIGHTNESS_1_0", "SLEEP_2000", "ESCAPEPOINT_", "SYSTEMHALT_NONE"});
 }
 
 void ProcFinalePart2() {

@@ -42,7 +42,8 @@ TEST_F(Credits, ListHasItsLinesByKindAndStartsBelowTheScreen) {
     EXPECT_EQ(plain, 120);
     EXPECT_EQ(empty, 32);
     EXPECT_EQ(t.Lines.front(), "\xC2\xB0Zorvandel \xE2\x80\x93 Die Spur im Nebeltal");
-    EXPECT_EQ(t.Lines.back(), "\xC2\xB0" "Auf Wiedersehen im Nebeltal!");
+    EXPECT_EQ(t.Lines.back(), "\xC2\xB0"
+                              "Auf Wiedersehen im Nebeltal!");
     EXPECT_EQ(t.StartY, 600);
     EXPECT_EQ(t.Y, 600);
     EXPECT_EQ(t.Position, 600.0);
@@ -60,10 +61,11 @@ TEST_F(Credits, HeadingsInFontThreeWithoutTheirMarkPlainLinesInFontTwoSpacersNot
     QGame2Form.DrawTextScroll();
     gfxWrapper::SetCallRecorder(nullptr);
     ASSERT_GE(calls.size(), 4u);
-    EXPECT_THAT(std::vector<std::string>(calls.begin(), calls.begin() + 3),
-                ElementsAre("TextOut 447 0 800 600 400 0 0 3 C864C8 Zorvandel \xE2\x80\x93 Die Spur im Nebeltal ",
-                            "TextOut 447 40 800 600 400 0 0 3 C864C8 Idee, Geschichte und Spieldesign ",
-                            "TextOut 447 60 800 600 400 0 0 2 C8C8C8 Das Zorvandel-Projekt "));
+    EXPECT_THAT(
+        std::vector<std::string>(calls.begin(), calls.begin() + 3),
+        ElementsAre("TextOut 447 0 800 600 400 0 0 3 C864C8 Zorvandel \xE2\x80\x93 Die Spur im Nebeltal ",
+                    "TextOut 447 40 800 600 400 0 0 3 C864C8 Idee, Geschichte und Spieldesign ",
+                    "TextOut 447 60 800 600 400 0 0 2 C8C8C8 Das Zorvandel-Projekt "));
     // Only the lines between the limits are drawn: y 0 to 768 holds lines 0 to 38.
     for (const std::string& call : calls)
         EXPECT_EQ(call.find("\xC2\xB0"), std::string::npos) << call;
@@ -97,7 +99,8 @@ TEST_F(Credits, ScrollsTwentyPixelsASecondAndComesRoundFromBelowAfterTheLastLine
 
 TEST_F(Credits, BeforeTheStoryIsFinishedOnlyTheScrollingText) {
     Execute("PROC_CREDITS");
-    EXPECT_THAT(Queued(), ElementsAre("RESTARTTEXTSCROLL_", "SETMIXERFADERMSEC_10", "LOADSCENE_49", "POSITION_400_-1000"));
+    EXPECT_THAT(Queued(), ElementsAre("RESTARTTEXTSCROLL_", "SETMIXERFADERMSEC_10", "LOADSCENE_49",
+                                      "POSITION_400_-1000"));
 }
 
 TEST_F(Credits, AfterTheStoryTheFourteenPicturesThenBackToTheTitle) {

@@ -48,22 +48,52 @@ TEST_F(Finale, ThreePartsByKindInOneStep) {
         K Kinds;
     } expected[] = {
         {"1: the viewpoint and its caption", 28, 3,
-         K{{"SYSTEMHALT", 2}, {"LOADSCENE", 2}, {"LOOKDIRECTION", 2}, {"POSITION", 2}, {"SLEEP", 8}, {"WALKTO", 1},
-           {"SPEAK", 2}, {"PERSONSPEAK", 2}, {"SETCOMMONDIALOGCOLOR", 2}, {"SETACTUALPERSONNR", 1},
-           {"TURNDIRECTION", 1}, {"OBJECTBRIGHTNESS", 2}, {"ESCAPEPOINT", 1}}},
+         K{{"SYSTEMHALT", 2},
+           {"LOADSCENE", 2},
+           {"LOOKDIRECTION", 2},
+           {"POSITION", 2},
+           {"SLEEP", 8},
+           {"WALKTO", 1},
+           {"SPEAK", 2},
+           {"PERSONSPEAK", 2},
+           {"SETCOMMONDIALOGCOLOR", 2},
+           {"SETACTUALPERSONNR", 1},
+           {"TURNDIRECTION", 1},
+           {"OBJECTBRIGHTNESS", 2},
+           {"ESCAPEPOINT", 1}}},
         {"2: the restaurant and the arrest", 278, 37,
-         K{{"SPEAK", 22}, {"PERSONSPEAK", 67}, {"SETACTUALPERSONNR", 28}, {"SETCOMMONDIALOGCOLOR", 36},
-           {"STARTBLOCK", 13}, {"ENDBLOCK", 13}, {"OBJECTMOVEWAIT", 3}, {"OBJECTWAIT", 5}, {"TURNDIRECTION", 4},
-           {"LOADSCENE", 2}, {"OBJECTBRIGHTNESS", 4}, {"PLAYMUSIC", 1}, {"ESCAPEPOINT", 1}, {"SYSTEMHALT", 2}}},
+         K{{"SPEAK", 22},
+           {"PERSONSPEAK", 67},
+           {"SETACTUALPERSONNR", 28},
+           {"SETCOMMONDIALOGCOLOR", 36},
+           {"STARTBLOCK", 13},
+           {"ENDBLOCK", 13},
+           {"OBJECTMOVEWAIT", 3},
+           {"OBJECTWAIT", 5},
+           {"TURNDIRECTION", 4},
+           {"LOADSCENE", 2},
+           {"OBJECTBRIGHTNESS", 4},
+           {"PLAYMUSIC", 1},
+           {"ESCAPEPOINT", 1},
+           {"SYSTEMHALT", 2}}},
         {"3: the close-ups", 272, 28,
-         K{{"SPEAK", 0}, {"PERSONSPEAK", 66}, {"STARTBLOCK", 20}, {"ENDBLOCK", 20}, {"PLAYMUSIC", 1},
-           {"SCENEBRIGHTNESSSPEED", 1}, {"SCENEBRIGHTNESS", 1}, {"SETVOLUMEOTHERSOUND", 5}, {"SETVOLUMEMUSIC", 2},
-           {"OBJECTSHOW", 20 + 1}, {"LOADSCENE", 1}, {"SYSTEMHALT", 2}}},
+         K{{"SPEAK", 0},
+           {"PERSONSPEAK", 66},
+           {"STARTBLOCK", 20},
+           {"ENDBLOCK", 20},
+           {"PLAYMUSIC", 1},
+           {"SCENEBRIGHTNESSSPEED", 1},
+           {"SCENEBRIGHTNESS", 1},
+           {"SETVOLUMEOTHERSOUND", 5},
+           {"SETVOLUMEMUSIC", 2},
+           {"OBJECTSHOW", 20 + 1},
+           {"LOADSCENE", 1},
+           {"SYSTEMHALT", 2}}},
     };
     for (size_t p = 0; p < 3; ++p) {
         SCOPED_TRACE(expected[p].Name);
         EXPECT_EQ(parts[p].size() + (p == 2 ? 2 : 0), expected[p].Lines);
-        EXPECT_EQ(Voiced(parts[p]) , expected[p].Voices);
+        EXPECT_EQ(Voiced(parts[p]), expected[p].Voices);
         const K kinds = Kinds(parts[p]);
         for (const auto& [kind, count] : expected[p].Kinds) {
             const auto it = kinds.find(kind);

@@ -10,7 +10,11 @@ constexpr std::size_t MaxLineBytes = 200;
 bool ValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const int n = c < 0x80 ? 0 : (c >= 0xC2 && c < 0xE0) ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c >= 0xF0 && c < 0xF5) ? 3 : -1;
+        const int n = c < 0x80                  ? 0
+                      : (c >= 0xC2 && c < 0xE0) ? 1
+                      : (c & 0xF0) == 0xE0      ? 2
+                      : (c >= 0xF0 && c < 0xF5) ? 3
+                                                : -1;
         if (n < 0 || i + static_cast<std::size_t>(n) >= s.size()) return false;
         for (int k = 1; k <= n; ++k)
             if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) return false;
@@ -19,7 +23,9 @@ bool ValidUtf8(std::string_view s) {
     return true;
 }
 
-std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
+std::string Where(const std::string& file, int line) {
+    return file + ":" + std::to_string(line) + ": ";
+}
 
 } // namespace
 
@@ -37,7 +43,8 @@ TCounts Count(const std::vector<std::string>& lines) {
     return c;
 }
 
-std::vector<std::string> ParseCredits(std::string_view text, const std::string& file, std::vector<std::string>& errors) {
+std::vector<std::string> ParseCredits(std::string_view text, const std::string& file,
+                                      std::vector<std::string>& errors) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -22,6 +22,7 @@ TCounts Count(const std::vector<std::string>& lines);
 
 // Splits the text into its lines (LF or CR LF; a last line without an end counts), checks each
 // line and the counts. Errors are "file:line: message" (line 0 for the file as a whole).
-std::vector<std::string> ParseCredits(std::string_view text, const std::string& file, std::vector<std::string>& errors);
+std::vector<std::string> ParseCredits(std::string_view text, const std::string& file,
+                                      std::vector<std::string>& errors);
 
 } // namespace credits
