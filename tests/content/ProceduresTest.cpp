@@ -4,6 +4,9 @@
 #include "ContentFixture.h"
 
 #include "content/QProcedures.h"
+#include "engine/QGUILaden.h"
+#include "engine/QGUISmall.h"
+#include "engine/QGUISpeichern.h"
 #include "engine/QSaveSystem.h"
 #include "plat/paths.h"
 #include "support/TestSupport.h"
@@ -15,7 +18,6 @@ namespace {
 class Procedures : public ContentFixture {
 protected:
     testsupport::TempDir dir;
-    std::vector<std::string> opened;
 
     void SetUp() override {
         ContentFixture::SetUp();
@@ -23,13 +25,17 @@ protected:
         plat::ClearResolveCache();
         std::filesystem::create_directories(dir.Path() / "Saves");
         QSaveSystem::InitialiseSaveSystem();
-        QProcedures::SetScreens({[this] { opened.push_back("load"); }, [this] { opened.push_back("save"); },
-                                 [this] { opened.push_back("quit"); }});
+        CloseScreens();
     }
     void TearDown() override {
-        QProcedures::SetScreens({});
+        CloseScreens();
         plat::SetProgramFolder("");
         ContentFixture::TearDown();
+    }
+    static void CloseScreens() {
+        QGUILaden::GUILadenState.Open = false;
+        QGUISpeichern::GUISpeichernState.Open = false;
+        QGUISmall::GUISmallState.Open = false;
     }
     // The queue cut at its "ESCAPEPOINT_" lines.
     static std::vector<std::vector<std::string>> Parts() {
@@ -108,8 +114,9 @@ TEST_F(Procedures, ContinueNeedsAReadableAutomaticSave) {
     dir.Write("Saves/Save0.svx", "not an archive");
     for (int attempt = 0; attempt < 2; ++attempt) { // damaged, then missing
         testsupport::CapturedWarnings warnings;
+        CloseScreens();
         Execute("PROC_Weiterspielen");
-        EXPECT_EQ(opened, std::vector<std::string>(attempt + 1, "load")) << "the load screen instead";
+        EXPECT_TRUE(QGUILaden::GUILadenState.Open) << "the load screen instead";
         EXPECT_EQ(Queued(), std::vector<std::string>{"WALKTO_100_400"}) << "the running world is untouched";
         EXPECT_EQ(rm::ScriptStateList, std::vector<std::string>{"SCRIPTHOTSPOTACTIVE_5_FALSE"});
         std::filesystem::remove(dir.Path() / "Saves/Save0.svx");
@@ -122,11 +129,11 @@ TEST_F(Procedures, ContinueNeedsAReadableAutomaticSave) {
     slot.HeroY = 450;
     slot.HeroDirection = 2;
     ASSERT_TRUE(QSaveSystem::WriteSlotArchive(dir.Str() + "Saves/Save0.svx", 0, slot));
-    opened.clear();
+    CloseScreens();
     rm::MixerFaderMSec = 2000;
     testsupport::CapturedWarnings warnings;
     Execute("PROC_WEITERSPIELEN");
-    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(QGUILaden::GUILadenState.Open);
     EXPECT_EQ(rm::MixerFaderMSec, 1500);
     EXPECT_TRUE(rm::ScriptStateList.empty()) << "the world was reset and the save's empty log replayed";
     const auto& q = Queued();
@@ -136,15 +143,15 @@ TEST_F(Procedures, ContinueNeedsAReadableAutomaticSave) {
 
 TEST_F(Procedures, TitleEntriesOpenTheirScreens) {
     Execute("PROC_ShowDialogLaden");
+    EXPECT_TRUE(QGUILaden::GUILadenState.Open);
+    CloseScreens();
     Execute("PROC_ShowDialogSpeichern");
+    EXPECT_TRUE(QGUISpeichern::GUISpeichernState.Open);
+    CloseScreens();
     Execute("PROC_Beenden");
-    EXPECT_EQ(opened, (std::vector<std::string>{"load", "save", "quit"}));
+    EXPECT_TRUE(QGUISmall::GUISmallState.Open);
+    EXPECT_EQ(QGUISmall::GUISmallState.Mode, QGUISmall::QuitQuestion);
     EXPECT_TRUE(Queued().empty());
-
-    QProcedures::SetScreens({});
-    testsupport::CapturedWarnings warnings;
-    Execute("PROC_Beenden");
-    EXPECT_TRUE(warnings.Contains("quit")) << "a screen the program has not installed is reported";
 }
 
 TEST_F(Procedures, WriteActualSaveGameWritesSlot0) {
@@ -175,6 +182,25 @@ TEST_F(Procedures, HotelDoors) {
                                       std::string("SCRIPTHOTSPOTTEXT_120_Tresor")})
         EXPECT_LT(std::find(q.begin(), q.end(), change), released) << change;
     EXPECT_EQ(std::vector<std::string>(released + 1, q.end()), std::vector<std::string>{Say("SCHRANK.02")});
+}
+
+TEST(ShippedNewGameSlot, HoldsTheStartOfTheStory) {
+    const std::string path = std::string(ZORVANDEL_BINARY_DIR) + "/game/Saves/Save10.svx";
+    TSaveSlot slot;
+    std::string error;
+    ASSERT_TRUE(QSaveSystem::ReadSlotArchive(path, 10, slot, &error)) << error;
+    const TSaveSlot start = StoryStartState();
+    EXPECT_EQ(QSaveSystem::EncodeRecord(slot), QSaveSystem::EncodeRecord(start));
+    EXPECT_TRUE(slot.ScriptLog.empty());
+    EXPECT_TRUE(slot.DialogFlags.empty());
+    EXPECT_EQ(start.HeroX, 409);
+    EXPECT_EQ(start.HeroDirection, 7);
+    for (int i = 0; i < 51; ++i) {
+        const TSavedItem& item = start.SavedItems[static_cast<size_t>(i)];
+        EXPECT_EQ(item.ItemNumber, i + 1);
+        EXPECT_EQ(item.InInventory, i <= 1) << i;
+        EXPECT_EQ(item.BarSlot, i <= 1 ? i : -99) << i;
+    }
 }
 
 } // namespace

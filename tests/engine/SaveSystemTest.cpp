@@ -576,15 +576,4 @@ TEST_F(SaveSystem, AMissingSaveFolderIsCreatedByTheFirstWrite) {
     EXPECT_TRUE(QSaveSystem::SaveSystem_SlotInUse(0));
 }
 
-TEST(ShippedNewGameSlot, HoldsTheStateOfAFreshGame) {
-    const std::string path = std::string(ZORVANDEL_BINARY_DIR) + "/game/Saves/Save10.svx";
-    TSaveSlot slot;
-    std::string error;
-    ASSERT_TRUE(QSaveSystem::ReadSlotArchive(path, 10, slot, &error)) << error;
-    const TSaveSlot fresh = QSaveSystem::NewGameState();
-    EXPECT_EQ(QSaveSystem::EncodeRecord(slot), QSaveSystem::EncodeRecord(fresh));
-    EXPECT_TRUE(slot.ScriptLog.empty());
-    EXPECT_TRUE(slot.DialogFlags.empty());
-}
-
 } // namespace

@@ -25,7 +25,7 @@ TEST_F(FinaleScenes, EachHasItsRastersAndNoClickArea) {
         EXPECT_EQ(csc.find_first_not_of('\0'), std::string::npos);
     }
     for (int n = 1; n <= 14; ++n) {
-        const assetgen::PlannedPicture* p = Find("anims/anim" + std::to_string(377 + n) + "/frame001.png");
+        const assetgen::PlannedPicture* p = Find("anims/anim" + std::to_string(362 + n) + "/frame001.png");
         ASSERT_TRUE(p) << "credits picture " << n;
         EXPECT_EQ(p->List.Width, 400);
         EXPECT_EQ(p->List.Height, 300);

@@ -1,6 +1,7 @@
 // Writes the saved game a new game starts from (slot 10, "Save10.svx"), which ships with the
-// game and which the game itself never writes. The state comes from the engine's own idea of a
-// fresh game, so the file and the code cannot drift apart.
+// game and which the game itself never writes. The state comes from the content's own start of
+// the story, so the file and the code cannot drift apart.
+#include "content/QContent.h"
 #include "engine/QSaveSystem.h"
 
 #include <cstdio>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!QSaveSystem::WriteSlotArchive(argv[1], QSaveSystem::NewGameSlot, QSaveSystem::NewGameState(), &error,
+    if (!QSaveSystem::WriteSlotArchive(argv[1], QSaveSystem::NewGameSlot, StoryStartState(), &error,
                                        true)) {
         std::fprintf(stderr, "newgame: cannot write %s: %s\n", argv[1], error.c_str());
         return 1;

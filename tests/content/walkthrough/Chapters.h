@@ -1,0 +1,12 @@
+// The walkthrough's steps, chapter by chapter; each chapter starts where the one before ended.
+#pragma once
+#include "Player.h"
+
+#include <vector>
+
+namespace walkthrough {
+
+// Chapter 1: "Neues Spiel" on the title, the prologue, the Grand Hotel, the way to the map.
+std::vector<TStep> Chapter1();
+
+} // namespace walkthrough

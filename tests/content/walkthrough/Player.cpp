@@ -1,0 +1,391 @@
+#include "Player.h"
+
+#include "content/QContent.h"
+#include "engine/QDialog.h"
+#include "engine/QItems.h"
+#include "engine/QSaveSystem.h"
+#include "engine/gfxDisplay.h"
+#include "engine/main.h"
+#include "engine/qgame2.h"
+#include "engine/rm.h"
+#include "engine/storage.h"
+#include "plat/gfx.h"
+#include "plat/log.h"
+#include "plat/paths.h"
+#include "plat/random.h"
+#include "support/TestSupport.h"
+
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <sstream>
+
+namespace walkthrough {
+
+namespace {
+
+constexpr int Primary = 0, Secondary = 1;
+constexpr long SettleLimit = 60'000; // frames, 16 minutes of game time
+constexpr const char* DirectionNames[] = {"?", "SW", "S", "SE", "W", "E", "NW", "N", "NE"};
+
+std::string Num(int n) {
+    return std::to_string(n);
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+// ---- Actions and checks -----------------------------------------------------------------------
+
+TAction Click(int h) { return {TAction::Click, h}; }
+TAction Look(int h) { return {TAction::Look, h}; }
+TAction Use(int h) { return {TAction::Use, h}; }
+TAction Item(int item, int h) { return {TAction::Item, item, h}; }
+TAction ItemLook(int item) { return {TAction::ItemLook, item}; }
+TAction Choose(int row) { return {TAction::Choose, row}; }
+TAction Wait() { return {TAction::Wait}; }
+TAction Esc() { return {TAction::Esc}; }
+
+TAction TAction::Skipping(std::initializer_list<int> scenes) const {
+    TAction a = *this;
+    a.Scenes = scenes;
+    return a;
+}
+
+std::string TAction::Describe() const {
+    switch (What) {
+    case Click: return "CLICK " + Num(A);
+    case Look: return "LOOK " + Num(A);
+    case Use: return "USE " + Num(A);
+    case Item: return "ITEM " + Num(A) + " -> " + Num(B);
+    case ItemLook: return "ITEM " + Num(A) + " LOOK";
+    case Choose: return "CHOOSE " + Num(A);
+    case Wait: return "WAIT";
+    case Esc: return "ESC";
+    }
+    return "?";
+}
+
+TCheck That(const std::string& what, std::function<std::string()> differs) {
+    return {what, std::move(differs)};
+}
+
+TCheck InScene(int scene) {
+    return That("scene " + Num(scene), [scene] {
+        const int now = rm::CurrentScene + 1;
+        return now == scene ? "" : "the game is in scene " + Num(now);
+    });
+}
+
+TCheck HeroAt(int x, int y, const char* direction) {
+    const std::string want = direction;
+    return That("hero at (" + Num(x) + "," + Num(y) + ") facing " + want, [=] {
+        const int d = rm::HeroDirection;
+        const std::string facing = d >= 1 && d <= 8 ? DirectionNames[d] : "?";
+        if (std::abs(rm::HeroX - x) <= 3 && std::abs(rm::HeroY - y) <= 3 && facing == want) return std::string();
+        return "he is at (" + Num(rm::HeroX) + "," + Num(rm::HeroY) + ") facing " + facing;
+    });
+}
+
+namespace {
+
+bool InBar(int item) {
+    const TQItem& i = rm::Items.ItemList[static_cast<size_t>(item)];
+    return i.InInventory && i.BarSlot != QItems::NotInBar;
+}
+
+TCheck Items(std::initializer_list<int> items, bool wanted) {
+    std::vector<int> list(items);
+    std::string what = wanted ? "items in the bar:" : "items not in the bar:";
+    for (int i : list)
+        what += " " + Num(i);
+    return That(what, [list, wanted] {
+        std::string wrong;
+        for (int i : list)
+            if (InBar(i) != wanted) wrong += " " + Num(i);
+        return wrong.empty() ? "" : (wanted ? "missing:" : "present:") + wrong;
+    });
+}
+
+std::string HotSpotCell(int h, int col) {
+    int row = -1;
+    TStorageForm::GetSGWert(StorageForm.SGQHotspot, 0, Num(h), col, row);
+    return row < 0 ? "(no such hot spot)" : StorageForm.SGQHotspot.Cell(col, row);
+}
+
+} // namespace
+
+TCheck HasItems(std::initializer_list<int> items) { return Items(items, true); }
+TCheck LacksItems(std::initializer_list<int> items) { return Items(items, false); }
+
+TCheck HotSpotActive(int h, bool active) {
+    return That("hot spot " + Num(h) + (active ? " active" : " inactive"), [h, active] {
+        const std::string value = HotSpotCell(h, 6);
+        return value == (active ? "TRUE" : "FALSE") ? "" : "ACTIVE is " + Quoted(value);
+    });
+}
+
+TCheck HotSpotText(int h, const std::string& text) {
+    return That("hot spot " + Num(h) + " named " + Quoted(text), [h, text] {
+        const std::string value = HotSpotCell(h, 1);
+        return value == text ? "" : "it is named " + Quoted(value);
+    });
+}
+
+TCheck HotSpotLine(int h, const std::string& verb, const std::string& line) {
+    return That("hot spot " + Num(h) + " " + verb + " holds " + Quoted(line), [=] {
+        const TStringGrid& g = StorageForm.SGQActionList;
+        std::string lines;
+        for (int row = 0; row < g.RowCount(); ++row)
+            if (g.Cell(0, row) == "HOTSPOT" && g.Cell(1, row) == Num(h) && g.Cell(2, row) == verb) {
+                if (g.Cell(3, row) == line) return std::string();
+                lines += " " + Quoted(g.Cell(3, row));
+            }
+        return "its lines are" + (lines.empty() ? std::string(" none") : lines);
+    });
+}
+
+TCheck ObjectVisible(int o, bool visible) {
+    return That("object " + Num(o) + (visible ? " shown" : " hidden"), [o, visible] {
+        return rm::SceneObjects[o].Visible == visible ? "" : std::string(visible ? "it is hidden" : "it is shown");
+    });
+}
+
+TCheck ObjectAt(int o, int x, int y) {
+    return That("object " + Num(o) + " at (" + Num(x) + "," + Num(y) + ")", [=] {
+        const TObjectAnimation& a = rm::SceneObjects[o];
+        return a.X == x && a.Y == y ? "" : "it is at (" + Num(a.X) + "," + Num(a.Y) + ")";
+    });
+}
+
+TCheck RowAvailable(int r, bool available) {
+    return That("dialog row " + Num(r) + (available ? " available" : " not available"), [r, available] {
+        int row = -1;
+        const std::string flag = TStorageForm::GetSGWert(StorageForm.SGDialog, 0, Num(r), 7, row);
+        if (row < 0) return std::string("the dialog table has no row ") + Num(r);
+        return flag == (available ? "J" : "N") ? "" : "its flag is " + Quoted(flag);
+    });
+}
+
+TCheck FileExists(const std::string& relative) {
+    return That(relative + " written", [relative] {
+        return std::filesystem::exists(plat::ProgramFolder() + relative) ? "" : std::string("it is not there");
+    });
+}
+
+// ---- The player ---------------------------------------------------------------------------------
+
+struct TPlayer::TState {
+    testsupport::TempDir folder;
+    std::deque<std::string> warnings; // the most recent ones, for a failure's message
+};
+
+TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>()) {
+    namespace fs = std::filesystem;
+    const fs::path game = ZORVANDEL_GAME_DIR;
+    const fs::path here = state_->folder.Path();
+    // The built assets under their logical names, read in place; saves and settings of our own.
+    std::error_code error;
+    fs::create_directory_symlink(game / "projects", here / "projects", error);
+    if (error) {
+        startError_ = "cannot link " + (game / "projects").string() + ": " + error.message();
+        return;
+    }
+    fs::create_directories(here / "Saves");
+    fs::copy_file(game / "Saves" / "Save10.svx", here / "Saves" / "Save10.svx", error);
+    if (error) {
+        startError_ = "the new-game slot is missing: " + error.message();
+        return;
+    }
+    state_->folder.Write("config.ini", "[DISPLAY]\r\nDIRECTX=FALSE\r\nFULLSCREEN=FALSE\r\n[CONTROL]\r\nSCHEME=" +
+                                           scheme + "\r\nORIENTATION=RIGHT\r\n");
+
+    plat::SetWarningSink([this](const std::string& line) {
+        state_->warnings.push_back(line);
+        if (state_->warnings.size() > 8) state_->warnings.pop_front();
+    });
+    plat::SetProgramFolder(state_->folder.Str());
+    plat::ClearResolveCache();
+    plat::SetClock(&clock_);
+    plat::SetRandomSeed(17);
+    InstallGameContent();
+    rm::ProjectFolder = plat::ProgramFolder() + "projects/zorvandel/";
+    rm::ResFolder = plat::ProgramFolder() + "Res/";
+    MainForm.FormCreate();
+    QSaveSystem::InitialiseSaveSystem();
+    MainForm.FormActivate({});
+    for (int frame = 0; frame < 2000 && QGame2Form.FramesDrawn == 0; ++frame)
+        Frame();
+    if (QGame2Form.FramesDrawn == 0) startError_ = "the loading sequence did not reach the game loop" + Describe();
+}
+
+TPlayer::~TPlayer() {
+    QActionScripts::SetContentHooks({});
+    MainForm.FormDestroy();
+    plat::SetWarningSink(nullptr);
+    plat::SetClock(nullptr);
+    plat::SetProgramFolder("");
+}
+
+const std::string& TPlayer::Folder() const {
+    static std::string folder;
+    folder = state_->folder.Str();
+    return folder;
+}
+
+void TPlayer::Frame() {
+    MessageLoop().Step();
+    clock_.Advance(16);
+    ++frames_;
+}
+
+bool TPlayer::Settled() const {
+    const TQGame2Form& f = QGame2Form;
+    if (rm::SceneLoading) return false;
+    if (QDialog::MyDialog.Active) return QDialog::MyDialog.OptionsVisible;
+    return f.LBActionScripts.Count() == 0 && !f.LineRunning && f.LBWaypoints.Count() == 0 && !rm::Speaking.Active;
+}
+
+std::string TPlayer::WaitUntilSettled(const std::vector<int>& skipScenes) {
+    int skipped = -1, sceneFrames = 0, lastScene = -1, calm = 0;
+    for (long n = 0; n < SettleLimit; ++n) {
+        Frame();
+        const int scene = rm::CurrentScene + 1;
+        sceneFrames = scene == lastScene ? sceneFrames + 1 : 0;
+        lastScene = scene;
+        // A few frames into each skippable scene, as a player who has seen it before.
+        if (sceneFrames >= 30 && scene != skipped && !rm::SceneLoading && QGame2Form.LineRunning &&
+            std::find(skipScenes.begin(), skipScenes.end(), scene) != skipScenes.end()) {
+            QGame2Form.FormKeyDown(plat::Key::Escape);
+            QGame2Form.FormKeyUp(plat::Key::Escape);
+            skipped = scene;
+        }
+        // Settled for a few frames in a row: a line that queues more has had its turn.
+        calm = Settled() ? calm + 1 : 0;
+        if (calm >= 3) return "";
+    }
+    return "nothing settled within " + Num(static_cast<int>(SettleLimit)) + " frames";
+}
+
+std::string TPlayer::PressAt(int x, int y, int button) {
+    // The game ignores a second click within 500 ms outside the bar.
+    while (plat::GetTickCount() - QGame2Form.LastClickTick < 520)
+        Frame();
+    auto* window = dynamic_cast<plat::HeadlessWindow*>(&gfxDisplay::GameWindow());
+    if (!window) return "the game window is not the headless one";
+    window->SetPointer({x, y});
+    QGame2Form.MyMouseMove();
+    Frame();
+    QGame2Form.MyMouseDown(button);
+    Frame();
+    QGame2Form.MyClick(button);
+    QGame2Form.MyMouseUp(button);
+    Frame();
+    return "";
+}
+
+std::string TPlayer::ClickHotSpot(int h, int button) {
+    const TQHotSpot* spot = nullptr;
+    for (const TQHotSpot& s : rm::HotSpots)
+        if (s.Number == h && s.Id >= 0) spot = &s;
+    if (!spot) return "hot spot " + Num(h) + " is not in this scene";
+    if (!spot->Active) return "hot spot " + Num(h) + " is not active";
+    // Its help point when that lies on it, else the cell nearest the middle of its cells.
+    const int id = spot->Id;
+    if (rm::ClickRaster.Get(spot->HelpX / 5, spot->HelpY / 5, 0) == id && spot->HelpY > 50)
+        return PressAt(spot->HelpX, spot->HelpY, button);
+    long sx = 0, sy = 0, count = 0;
+    for (int x = 0; x < TClickRaster::Width; ++x)
+        for (int y = 0; y < TClickRaster::Height; ++y)
+            if (rm::ClickRaster.Get(x, y, 0) == id) sx += x, sy += y, ++count;
+    if (count == 0) return "hot spot " + Num(h) + " (click id " + Num(id) + ") has no cell in the click raster";
+    int best = -1, bx = 0, by = 0;
+    for (int x = 0; x < TClickRaster::Width; ++x)
+        for (int y = 0; y < TClickRaster::Height; ++y)
+            if (rm::ClickRaster.Get(x, y, 0) == id) {
+                const int d = static_cast<int>(std::hypot(x - double(sx) / count, y - double(sy) / count) * 100);
+                if (best < 0 || d < best) best = d, bx = x, by = y;
+            }
+    return PressAt(bx * 5 + 2, by * 5 + 2, button);
+}
+
+std::string TPlayer::Do(const TAction& a) {
+    switch (a.What) {
+    case TAction::Click:
+    case TAction::Look:
+        if (auto e = ClickHotSpot(a.A, Primary); !e.empty()) return e;
+        break;
+    case TAction::Use:
+        if (auto e = ClickHotSpot(a.A, Secondary); !e.empty()) return e;
+        break;
+    case TAction::Item:
+    case TAction::ItemLook: {
+        int x = -1;
+        for (int px = 0; px < 800 && x < 0; px += 2) {
+            int index = -1;
+            if (QItems::Items_ItemAtPoint(px, 25, index) && index == a.A) x = px;
+        }
+        if (x < 0) return "item " + Num(a.A) + " is not in the visible bar";
+        // The simple scheme: the primary button looks, the secondary takes the item.
+        if (auto e = PressAt(x + 4, 25, a.What == TAction::ItemLook ? Primary : Secondary); !e.empty()) return e;
+        if (a.What == TAction::Item) {
+            if (rm::Items.HeldItem != a.A) return "item " + Num(a.A) + " was not taken from the bar";
+            if (auto e = ClickHotSpot(a.B, Primary); !e.empty()) return e;
+        }
+        break;
+    }
+    case TAction::Choose: {
+        if (!QDialog::MyDialog.OptionsVisible) return "no dialog options are listed";
+        int index = -1;
+        std::string listed;
+        for (int i = 0; i < QDialog::MyDialog.OptionCount; ++i) {
+            listed += " " + QDialog::MyDialog.Options[static_cast<size_t>(i)].RowId;
+            if (QDialog::MyDialog.Options[static_cast<size_t>(i)].RowId == Num(a.A)) index = i;
+        }
+        if (index < 0) return "row " + Num(a.A) + " is not listed (listed:" + listed + ")";
+        for (int y = 51; y < 600; ++y)
+            if (QDialog::DialogOptionAt(400, y) == index) {
+                if (auto e = PressAt(400, y + 2, Primary); !e.empty()) return e;
+                break;
+            }
+        break;
+    }
+    case TAction::Esc:
+        QGame2Form.FormKeyDown(plat::Key::Escape);
+        QGame2Form.FormKeyUp(plat::Key::Escape);
+        break;
+    case TAction::Wait:
+        break;
+    }
+    return WaitUntilSettled(a.Scenes);
+}
+
+std::string TPlayer::Describe() const {
+    std::ostringstream out;
+    const auto& q = QGame2Form.LBActionScripts;
+    out << " [scene " << rm::CurrentScene + 1 << ", queue " << q.Count();
+    if (q.Count() > 0) out << " from " << Quoted(q.Item(0));
+    if (QDialog::MyDialog.Active) out << ", conversation in group " << QDialog::MyDialog.CurrentGroup;
+    out << "]";
+    for (const std::string& w : state_->warnings)
+        out << "\n    warning: " << w;
+    return out.str();
+}
+
+std::string TPlayer::Play(const TStep& step) {
+    if (!startError_.empty()) return startError_;
+    state_->warnings.clear();
+    for (const TAction& a : step.Actions)
+        if (const std::string e = Do(a); !e.empty())
+            return "step " + step.Name + ", " + a.Describe() + ": " + e + Describe();
+    std::string failed;
+    for (const TCheck& c : step.Checks)
+        if (const std::string d = c.Differs(); !d.empty()) failed += "\n  " + c.What + ": " + d;
+    if (failed.empty()) return "";
+    return "step " + step.Name + " in scene " + Num(rm::CurrentScene + 1) + ":" + failed + Describe();
+}
+
+} // namespace walkthrough

@@ -1,0 +1,97 @@
+// A headless player of the real game: the built game folder's data, the software back end, a
+// fake clock at 16 ms a frame and the game's own input handlers, driven as a player would
+// drive them: pointer presses, moves and releases at the cells of hot spots, items picked
+// from the bar, dialog options clicked, keys. A walkthrough is a list of steps, each a few
+// player actions and the state they must leave; chapters append their own steps.
+#pragma once
+#include "plat/clock.h"
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace walkthrough {
+
+// One player action; the vocabulary of the walkthrough. After each action the player waits
+// until nothing runs any more, or until a conversation lists its options.
+struct TAction {
+    enum Kind { Click, Look, Use, Item, ItemLook, Choose, Wait, Esc } What;
+    int A = 0, B = 0;
+    std::vector<int> Scenes = {}; // cut scenes that Esc skips during the wait, once per entry
+    std::string Describe() const;
+    // The same action, with Esc pressed once in each of these cut scenes while it plays out.
+    TAction Skipping(std::initializer_list<int> scenes) const;
+};
+
+TAction Click(int hotSpot);           // CLICK h: a primary click on the hot spot
+TAction Look(int hotSpot);            // LOOK h: the examine verb
+TAction Use(int hotSpot);             // USE h: the talk/use verb
+TAction Item(int item, int hotSpot);  // ITEM i -> h: the item from the bar onto the hot spot
+TAction ItemLook(int item);           // ITEM i LOOK
+TAction Choose(int row);              // CHOOSE r: the dialog option of the row
+TAction Wait();                       // until nothing runs (or a dialog list waits)
+TAction Esc();
+
+// One assertion on the state after a step: what it checks, and "" or what differed.
+struct TCheck {
+    std::string What;
+    std::function<std::string()> Differs;
+};
+
+TCheck InScene(int scene);
+TCheck HeroAt(int x, int y, const char* direction); // within 3 pixels; direction "N", "SE", ...
+TCheck HasItems(std::initializer_list<int> items);
+TCheck LacksItems(std::initializer_list<int> items);
+TCheck HotSpotActive(int hotSpot, bool active);
+TCheck HotSpotText(int hotSpot, const std::string& text);
+TCheck HotSpotLine(int hotSpot, const std::string& verb, const std::string& line); // the family holds it
+TCheck ObjectVisible(int object, bool visible);    // an object of the current scene
+TCheck ObjectAt(int object, int x, int y);         // an object of the current scene
+TCheck RowAvailable(int row, bool available);      // a row of the dialog table
+TCheck FileExists(const std::string& relative);    // below the program folder
+TCheck That(const std::string& what, std::function<std::string()> differs);
+
+struct TStep {
+    std::string Name;
+    std::vector<TAction> Actions;
+    std::vector<TCheck> Checks;
+};
+
+class TPlayer {
+public:
+    // Starts the game from the built game folder (ZORVANDEL_GAME_DIR) in a fresh program folder
+    // with the given control scheme, and runs the loading sequence to the title.
+    explicit TPlayer(const std::string& scheme = "SIMPLE");
+    ~TPlayer();
+    TPlayer(const TPlayer&) = delete;
+    TPlayer& operator=(const TPlayer&) = delete;
+
+    // "" when the game loop runs in the title scene; else what went wrong.
+    const std::string& StartError() const { return startError_; }
+
+    // Runs the step's actions and checks; "" or the failure, naming the step, the scene and
+    // what differed.
+    std::string Play(const TStep& step);
+
+    long Frames() const { return frames_; }
+    const std::string& Folder() const;
+
+private:
+    std::string Do(const TAction& action);
+    void Frame();
+    bool Settled() const;
+    std::string WaitUntilSettled(const std::vector<int>& skipScenes);
+    std::string ClickHotSpot(int hotSpot, int button);
+    std::string PressAt(int x, int y, int button);
+    std::string Describe() const; // scene, queue head, recent warnings
+
+    struct TState;
+    std::unique_ptr<TState> state_;
+    plat::FakeClock clock_{1'000'000};
+    std::string startError_;
+    long frames_ = 0;
+};
+
+} // namespace walkthrough
