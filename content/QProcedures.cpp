@@ -1,5 +1,8 @@
 #include "content/QProcedures.h"
 
+#include "content/QContent.h"
+#include "content/QProceduresPark.h"
+#include "content/QProcedure_Finale.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QGUILaden.h"
@@ -7,7 +10,10 @@
 #include "engine/QGUISpeichern.h"
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
+#include "engine/global.h"
 #include "engine/rm.h"
+#include "plat/ini.h"
+#include "plat/log.h"
 
 #include <array>
 #include <string>
@@ -25,7 +31,16 @@ void RunProcedure(const std::string& name, const TScriptLine& line) {
     if (name == "INTRO") ProcIntro();
     if (name == "KEYCARDTUER") ProcKeycardTuer();
     if (name == "SCHRANKTUER") ProcSchrankTuer();
+    if (name == "LORENAFOTOGEBEN") ProcLorenaFotoGeben();
+    if (name == "BESUCHERZENTRUMVERLASSEN") ProcBesucherzentrumVerlassen();
+    if (name == "CREDITS") ProcCredits();
+    if (name == "WRITEFINAL") ProcWriteFinal();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
+    if (name == "FINALE") {
+        QProcedure_Finale::ProcFinalePart1();
+        QProcedure_Finale::ProcFinalePart2();
+        QProcedure_Finale::ProcFinalePart3();
+    }
     if (name == "STEINETAUSCHEN") ProcSteineTauschen();
     if (name == "EISENSTANGE") ProcEisenstange();
     if (name == "MESSGERAETSALZKOMBINATION") ProcMessgeraetSalzKombination(line.A2, line.A3);
@@ -56,7 +71,7 @@ void ProcBeenden() {
 
 namespace {
 
-// Part a: the prologue's eleven pictures, each faded in, held and faded out.
+// The prologue's eleven pictures, each faded in, held and faded out.
 void IntroPictures() {
     Add({"SYSTEMHALT_MEDIUM", "SETMIXERFADERMSEC_1000", "LOADSCENE_44", "POSITION_400_-1000", "SLEEP_1200",
          "SETMIXERFADERMSEC_10", "PLAYMUSIC_Intro-03.ogg"});
@@ -84,7 +99,7 @@ std::vector<std::vector<std::string>> Turns(std::string_view sequence) {
     return turns;
 }
 
-// Part c: the lawyer (person 2, white) and the hero (person 1, yellow) on the beach, in turns
+// The lawyer (person 2, white) and the hero (person 1, yellow) on the beach, in turns
 // that alternate, the lawyer first. After the first turn the hero's head listens.
 void IntroBeach() {
     Add({"ESCAPEPOINT_", "LOADSCENE_45", "POSITION_400_-1000", "SLEEP_2000"});
@@ -109,20 +124,28 @@ void IntroBeach() {
 
 void ProcIntro() {
     // Slot 10 is the new-game state; the load empties the queue (this line with it) and
-    // appends nothing for that slot.
-    QSaveSystem::SaveSystem_LoadSlot(QSaveSystem::NewGameSlot);
+    // appends nothing for that slot. Should the shipped file be missing or damaged (the save
+    // system reports it), the story starts from the same state built in, not from a world
+    // without the keycard and the envelope.
+    using namespace QSaveSystem;
+    TSaveSlot shipped;
+    const bool readable = ReadSlotArchive(SlotFileName(NewGameSlot), NewGameSlot, shipped);
+    SaveSystem_ReloadProject();
+    ReadSaveState(NewGameSlot);
+    if (!readable) SaveSystem.Slots[NewGameSlot] = StoryStartState();
+    SaveSystem_ApplyState(NewGameSlot);
     IntroPictures();
-    // b: the beach picture.
+    // The beach picture.
     Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_1500", "LOADSCENE_48", "POSITION_400_-1000", "SLEEP_200",
          "SETMIXERFADERMSEC_1500", "SLEEP_1000", "OBJECTBRIGHTNESS_1_255", "SLEEP_4000", "OBJECTBRIGHTNESS_1_0",
          "SLEEP_1500"});
     IntroBeach();
-    // d: the hotel at dusk.
+    // The hotel at dusk.
     Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_1000", "LOADSCENE_46", "POSITION_400_-1000", "SLEEP_200",
          "SETMIXERFADERMSEC_10", "PLAYMUSIC_Hotel Indoor lang.ogg", "SLEEP_2700", "OBJECTBRIGHTNESS_1_255",
          "SLEEP_5000", "OBJECTBRIGHTNESS_1_0", "SLEEP_2000"});
-    // e: the game begins at the hotel entrance; from now on continue and load are offered on
-    // the title.
+    // The game begins at the hotel entrance; from now on continue and load are offered on the
+    // title.
     Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_1500", "LOADSCENE_1", "LOOKDIRECTION_N", "POSITION_409_549",
          "SCRIPTHOTSPOTACTIVE_55_TRUE", "SCRIPTHOTSPOTACTIVE_88_TRUE", "SYSTEMHALT_NONE", "WALKTO_409_520",
          "TURNDIRECTION_SE", "SLEEP_800"});
@@ -150,6 +173,85 @@ void ProcSchrankTuer() {
     Add("SCRIPTADDHOTSPOTUNTERSUCHEN_120_" + QSpeech::SpeechLine("SCHRANK.01"));
     Add({"SCRIPTHOTSPOTTEXT_120_Tresor", "SYSTEMHALT_NONE"});
     Speak("SCHRANK.02");
+}
+
+void ProcLorenaFotoGeben() {
+    Add(Yellow);
+    Speak("FOTO.01");
+    Add("SYSTEMHALT_HIGH");
+    Block({"OBJECTSHOW_28", "HIDEPLAYER_"});
+    Add({"OBJECTWAIT_28", "SLEEP_500"});
+    Block({"OBJECTHIDE_18", "OBJECTSHOW_20"});
+    Add({"OBJECTWAIT_20", "SLEEP_500"});
+    Block({"OBJECTHIDE_28", "OBJECTHIDE_20", "OBJECTSHOW_29", "OBJECTSHOW_22"});
+    Add({"OBJECTWAIT_29", "OBJECTWAIT_22"});
+    Block({"OBJECTHIDE_29", "SHOWPLAYER_"});
+    Add({"SLEEP_800", "SYSTEMHALT_NONE", White});
+    Speak("FOTO", 2, 5);
+    Add(Yellow);
+    Speak("FOTO", 6, 7);
+    Add("SYSTEMHALT_HIGH");
+    Block({"OBJECTHIDE_22", "OBJECTSHOW_16"});
+    Add("OBJECTWAIT_16");
+    Block({"HIDEPLAYER_", "OBJECTSHOW_30"});
+    Add({"OBJECTWAIT_30", "SLEEP_200"});
+    Block({"OBJECTHIDE_30", "OBJECTHIDE_16", "OBJECTSHOW_17", "OBJECTSHOW_31"});
+    Add({"OBJECTWAIT_31", "OBJECTWAIT_17"});
+    Block({"OBJECTHIDE_31", "SHOWPLAYER_", "OBJECTHIDE_17", "OBJECTSHOW_18"});
+    Add({"SYSTEMHALT_NONE", White});
+    Speak("FOTO.08");
+    Add(Yellow);
+    Speak("FOTO", 9, 10);
+    Add(White);
+    Speak("FOTO", 11, 12);
+    Add({"SCRIPTHOTSPOTTEXT_100_Tjark Brodersen", Yellow});
+    Speak("FOTO.13");
+    Add(White);
+    Speak("FOTO.14");
+    Add({Yellow, "SCRIPTITEMSUSEABLEHOTSPOTCLEAR_4_2"});
+}
+
+void SeqGiveHose() {
+    Add(Yellow);
+    Speak("HOSE.01");
+    // The hose leaves the bar under the halt: a click before it keeps the hose with the hero.
+    Add({"SYSTEMHALT_HIGH", "ITEMHIDE_6"});
+    Block({"OBJECTSHOW_32", "HIDEPLAYER_"});
+    Add({"OBJECTWAIT_32", White});
+    Speak("HOSE", 2, 3);
+    Block({"OBJECTHIDE_18", "OBJECTSHOW_20"});
+    Add({"OBJECTWAIT_20", "SLEEP_500"});
+    Block({"OBJECTHIDE_32", "OBJECTHIDE_20", "OBJECTSHOW_29", "OBJECTSHOW_21"});
+    Add({"OBJECTWAIT_21", "OBJECTWAIT_29"});
+    Block({"OBJECTHIDE_29", "OBJECTHIDE_21", "SHOWPLAYER_", "OBJECTSHOW_18"});
+    Add({"SYSTEMHALT_NONE", Yellow, "SCRIPTITEMSUSEABLEHOTSPOTCLEAR_6_1"});
+void ProcCredits() {
+    Add({"RESTARTTEXTSCROLL_", "SETMIXERFADERMSEC_10", "LOADSCENE_49", "POSITION_400_-1000"});
+    if (!global::GameConfig.Final) return;
+    Add("SLEEP_4000");
+    for (int n = 1; n <= 14; ++n) {
+        const std::string picture = std::to_string(n);
+        Add("OBJECTBRIGHTNESS_" + picture + "_255");
+        Add("SLEEP_13000");
+        Add("OBJECTBRIGHTNESS_" + picture + "_0");
+        Add(n < 14 ? "SLEEP_2000" : "SLEEP_6000000");
+    }
+    Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"});
+}
+
+void ProcWriteFinal() {
+    // A settings file that could not be written once (a read-only game folder) is not tried
+    // again in this run, so the player is told only once; the mark holds in memory all the same.
+    static bool writeFailed = false;
+    if (!writeFailed) {
+        // The settings writer keeps every other key and comment of the file as it was.
+        plat::IniFile ini(global::ConfigFilePath());
+        if (!ini.WriteString("SYSTEM", "FINAL", "TRUE")) {
+            writeFailed = true;
+            plat::Warning("the finished story is remembered only until the game ends");
+        }
+    }
+    global::GameConfig.Final = true;
 }
 
 void ProcWriteActualSaveGame() {

@@ -1,6 +1,8 @@
 #include "content/QRiddleDecision.h"
 
 #include "content/QRiddleDecision24to39.h"
+#include "content/QRiddleDecision5To21.h"
+#include "content/QRiddleDecisionPark.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QItems.h"
@@ -237,6 +239,8 @@ void RiddleDecision8(const std::string& event) {
     TRiddle8& r = Riddle8;
     if (event == "0") r = TRiddle8{};
     if (event == "2") r.NumberKnown = true;
+    // The safe counts as emptied once the device is in the inventory, under the halt (see below).
+    if (event == "3") r.SafeEmptied = true;
     if (event != "1") return;
     if (r.SafeEmptied) {
         Speak("R8-E.01");
@@ -246,8 +250,10 @@ void RiddleDecision8(const std::string& event) {
         Speak("R8-N.01");
         return;
     }
-    r.SafeEmptied = true;
-    // The hero at the safe speaks through the scene's stand-in person.
+    // The hero at the safe speaks through the scene's stand-in person. The safe is emptied by a
+    // logged event beside the device entering the inventory: emptied when the event arrives, a
+    // key or click between it and the halt would drop the sequence and leave an empty safe
+    // without the device, for good.
     Add({"SYSTEMHALT_HIGH", "WALKTO_450_350", "TURNDIRECTION_N", "SETACTUALPERSONNR_1"});
     Speak("R8-O.01");
     Block({"HIDEPLAYER_", "OBJECTSHOW_13"});
@@ -255,7 +261,7 @@ void RiddleDecision8(const std::string& event) {
     Block({"OBJECTHIDE_13", "OBJECTSHOW_15"});
     Add("PERSONSPEAK_ _NULL_5500_1000");
     Speak("R8-O", 2, 6);
-    Add({"SLEEP_800", "PLAYSFX_new item.ogg", "ITEMBRIGHTNESS_23_255"});
+    Add({"SLEEP_800", "PLAYSFX_new item.ogg", "ITEMBRIGHTNESS_23_255", "SCRIPTRIDDLEDECISION_8_3"});
     Block({"OBJECTHIDE_15", "OBJECTSHOW_14"});
     Add("OBJECTWAIT_14");
     Block({"SHOWPLAYER_", "OBJECTHIDE_14"});
@@ -268,7 +274,12 @@ void RiddleDecision(int riddle, const std::string& event) {
     case 2: RiddleDecision2(event); break;
     case 3: RiddleDecision3(event); break;
     case 4: RiddleDecision4(event); break;
+    case 5: RiddleDecision5(event); break;
+    case 6: RiddleDecision6(event); break;
+    case 7: RiddleDecision7(event); break;
     case 8: RiddleDecision8(event); break;
+    case 11: RiddleDecision11(event); break;
+    case 21: RiddleDecision21(event); break;
     case 24: RiddleDecision24(event); break;
     case 31: RiddleDecision31(event); break;
     case 33: RiddleDecision33(event); break;

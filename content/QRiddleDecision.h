@@ -15,7 +15,8 @@ struct TRiddle1 {
     std::string TalkState = "E";
 };
 
-// The safe in Lorena's room (riddle 8).
+// The safe in Lorena's room (riddle 8). Events: "0" reset, "1" the hero tries the safe, "2" the
+// old man has told the number, "3" the device has been taken out.
 struct TRiddle8 {
     bool SafeEmptied = false;
     bool NumberKnown = false;

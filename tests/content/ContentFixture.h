@@ -44,13 +44,16 @@ protected:
         bool block = false;
         QActionScripts::ExecuteScriptLine(line, block);
     }
-    // Executes the queued world-state lines ("SCRIPT..."), as their running would, and empties
-    // the queue.
+    // Executes the queued world-state lines ("SCRIPT..."), as their running would, logging
+    // them as the interpreter does, and empties the queue.
     static void ApplyWorldLines() {
         const std::vector<std::string> lines = Queued();
         Clear();
         for (const std::string& line : lines)
-            if (line.rfind("SCRIPT", 0) == 0) Execute(line);
+            if (line.rfind("SCRIPT", 0) == 0) {
+                Execute(line);
+                rm::LogScriptLine(line);
+            }
         Clear();
     }
     static std::string Say(const std::string& id) { return QSpeech::SpeechLine(id); }

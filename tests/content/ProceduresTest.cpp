@@ -108,6 +108,16 @@ TEST_F(Procedures, IntroPartsByKind) {
         EXPECT_EQ(persons[t], t % 2 == 0 ? "2" : "1") << "turn " << t + 1;
 }
 
+TEST_F(Procedures, NewGameWithoutTheShippedSlotStartsTheStoryAllTheSame) {
+    testsupport::CapturedWarnings warnings;
+    rm::Items.ItemList[6].InInventory = true;
+    Execute("PROC_INTRO");
+    EXPECT_TRUE(warnings.Contains("Save10.svx")) << "the missing file is reported";
+    for (int i = 0; i < 51; ++i)
+        EXPECT_EQ(rm::Items.ItemList[static_cast<size_t>(i)].InInventory, i <= 1) << i;
+    EXPECT_EQ(Queued().front(), "SYSTEMHALT_MEDIUM");
+}
+
 TEST_F(Procedures, ContinueNeedsAReadableAutomaticSave) {
     QGame2Form.LBActionScripts.Add("WALKTO_100_400");
     rm::ScriptStateList = {"SCRIPTHOTSPOTACTIVE_5_FALSE"};

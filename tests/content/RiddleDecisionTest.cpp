@@ -2,6 +2,8 @@
 // and the state after; the reset; and the markers of riddles 3 and 4 in the action table.
 #include "ContentFixture.h"
 
+#include "engine/QSaveSystem.h"
+#include "plat/paths.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -206,12 +208,31 @@ TEST_F(Riddles, DoorOfRoom12FirstVisitThenRepeat) {
     EXPECT_EQ(first.size() - repeat.size(), 4u + 1 + 5 + 4) << "re-wiring, exclamation, first impressions";
 }
 
+TEST_F(Riddles, DoorMarkerComesBackWithALoadedGame) {
+    testsupport::TempDir dir;
+    plat::SetProgramFolder(dir.Str());
+    QSaveSystem::InitialiseSaveSystem();
+    {
+        testsupport::CapturedWarnings warnings; // no dialog table in the folder
+        Send(4, {"1"});
+        ApplyWorldLines();
+        QSaveSystem::SaveSystem_CaptureState(1);
+        QSaveSystem::SaveSystem_WriteSlot(1);
+        QSaveSystem::SaveSystem_LoadSlot(1); // the tables reloaded, the log replayed
+    }
+    Clear();
+    Send(4, {"1"});
+    EXPECT_EQ(std::count(Queued().begin(), Queued().end(), "SLEEP_400"), 1) << "the short opening";
+    EXPECT_EQ(Kinds(Queued())["SCRIPTADDHOTSPOTUNTERSUCHEN"], 0);
+    plat::SetProgramFolder("");
+}
+
 TEST_F(Riddles, SafeInRoom12) {
     struct Case {
         const char* Name;
-        std::vector<std::string> Before;
-        std::vector<std::string> Queue; // empty: the opening sequence
-        bool Emptied;
+        std::vector<std::string> Before; // each followed by running its world-state lines
+        std::vector<std::string> Queue;  // empty: the opening sequence
+        bool EmptiedAfterTheQueue;
     };
     const std::vector<Case> cases = {
         {"number unknown", {}, {Say("R8-N.01")}, false},
@@ -221,21 +242,31 @@ TEST_F(Riddles, SafeInRoom12) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Send(8, {"0"});
-        Send(8, c.Before);
-        Clear();
+        for (const std::string& e : c.Before) {
+            Send(8, {e});
+            ApplyWorldLines();
+        }
         Send(8, {"1"});
-        EXPECT_EQ(Riddle8.SafeEmptied, c.Emptied);
         if (!c.Queue.empty()) {
             EXPECT_EQ(Queued(), c.Queue);
+            EXPECT_EQ(Riddle8.SafeEmptied, c.EmptiedAfterTheQueue);
+            Clear();
             continue;
         }
         const auto& q = Queued();
+        EXPECT_FALSE(Riddle8.SafeEmptied) << "not before the device is taken";
         EXPECT_EQ(q.front(), "SYSTEMHALT_HIGH");
         EXPECT_EQ(q.back(), "SYSTEMHALT_NONE");
-        EXPECT_EQ(std::count(q.begin(), q.end(), "ITEMBRIGHTNESS_23_255"), 1);
+        const auto taken = std::find(q.begin(), q.end(), "ITEMBRIGHTNESS_23_255");
+        ASSERT_NE(taken, q.end());
+        EXPECT_EQ(*(taken + 1), "SCRIPTRIDDLEDECISION_8_3") << "the safe is emptied with the device";
         EXPECT_EQ(std::count(q.begin(), q.end(), "PERSONSPEAK_ _NULL_5500_1000"), 1);
         EXPECT_EQ(Kinds(q)["PERSONSPEAK"], 7) << "six lines of the hero and the silent pause";
+        ApplyWorldLines();
+        EXPECT_EQ(Riddle8.SafeEmptied, c.EmptiedAfterTheQueue);
     }
+    Send(8, {"1"});
+    EXPECT_EQ(Queued(), std::vector<std::string>{Say("R8-E.01")}) << "after the opening, the safe is empty";
 }
 
 TEST_F(Riddles, ResetQueuesOnlyTheDoorsExamineLines) {
@@ -253,7 +284,7 @@ TEST_F(Riddles, ResetQueuesOnlyTheDoorsExamineLines) {
 
 TEST_F(Riddles, RiddlesOfLaterChaptersAndUnknownNumbersDoNothing) {
     testsupport::CapturedWarnings warnings; // the engine names the numbers no puzzle has
-    for (const char* line : {"SCRIPTRIDDLEDECISION_5_1", "SCRIPTRIDDLEDECISION_99_1", "SCRIPTRIDDLEDECISION_01_1"})
+    for (const char* line : {"SCRIPTRIDDLEDECISION_24_1", "SCRIPTRIDDLEDECISION_99_1", "SCRIPTRIDDLEDECISION_01_1"})
         Execute(line);
     EXPECT_TRUE(Queued().empty());
 }

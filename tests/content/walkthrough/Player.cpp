@@ -28,6 +28,12 @@ constexpr int Primary = 0, Secondary = 1;
 constexpr long SettleLimit = 60'000; // frames, 16 minutes of game time
 constexpr const char* DirectionNames[] = {"?", "SW", "S", "SE", "W", "E", "NW", "N", "NE"};
 
+// The scenes the running step has loaded, in order (one player plays at a time).
+std::vector<int>& ScenesOfTheStep() {
+    static std::vector<int> scenes;
+    return scenes;
+}
+
 std::string Num(int n) {
     return std::to_string(n);
 }
@@ -154,10 +160,29 @@ TCheck ObjectVisible(int o, bool visible) {
     });
 }
 
-TCheck ObjectAt(int o, int x, int y) {
-    return That("object " + Num(o) + " at (" + Num(x) + "," + Num(y) + ")", [=] {
-        const TObjectAnimation& a = rm::SceneObjects[o];
-        return a.X == x && a.Y == y ? "" : "it is at (" + Num(a.X) + "," + Num(a.Y) + ")";
+namespace {
+
+// The cell of the object table's row for the object, or why there is none.
+std::string ObjectCell(int scene, int o, int col) {
+    const TStringGrid& g = StorageForm.SGQObject;
+    for (int row = 0; row < g.RowCount(); ++row)
+        if (g.Cell(0, row) == "scene" + Num(scene) && g.Cell(1, row) == Num(o)) return g.Cell(col, row);
+    return "(no object " + Num(o) + " in scene " + Num(scene) + ")";
+}
+
+} // namespace
+
+TCheck SceneObjectVisible(int scene, int o, bool visible) {
+    return That("object " + Num(o) + " of scene " + Num(scene) + (visible ? " shown" : " hidden"), [=] {
+        const std::string value = ObjectCell(scene, o, 10);
+        return value == (visible ? "TRUE" : "FALSE") ? "" : "VISIBLE is " + Quoted(value);
+    });
+}
+
+TCheck SceneObjectAt(int scene, int o, int x, int y) {
+    return That("object " + Num(o) + " of scene " + Num(scene) + " at (" + Num(x) + "," + Num(y) + ")", [=] {
+        const std::string px = ObjectCell(scene, o, 5), py = ObjectCell(scene, o, 6);
+        return px == Num(x) && py == Num(y) ? "" : "it is at (" + px + "," + py + ")";
     });
 }
 
@@ -173,6 +198,20 @@ TCheck RowAvailable(int r, bool available) {
 TCheck FileExists(const std::string& relative) {
     return That(relative + " written", [relative] {
         return std::filesystem::exists(plat::ProgramFolder() + relative) ? "" : std::string("it is not there");
+    });
+}
+
+TCheck PassedThrough(std::initializer_list<int> scenes) {
+    const std::vector<int> wanted(scenes);
+    std::string what = "passed through scenes";
+    for (int scene : wanted)
+        what += " " + Num(scene);
+    return That(what, [wanted] {
+        if (ScenesOfTheStep() == wanted) return std::string();
+        std::string seen = "it passed through";
+        for (int scene : ScenesOfTheStep())
+            seen += " " + Num(scene);
+        return seen;
     });
 }
 
@@ -240,6 +279,9 @@ void TPlayer::Frame() {
     MessageLoop().Step();
     clock_.Advance(16);
     ++frames_;
+    std::vector<int>& scenes = ScenesOfTheStep();
+    const int scene = rm::CurrentScene + 1;
+    if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
 }
 
 bool TPlayer::Settled() const {
@@ -378,6 +420,7 @@ std::string TPlayer::Describe() const {
 std::string TPlayer::Play(const TStep& step) {
     if (!startError_.empty()) return startError_;
     state_->warnings.clear();
+    ScenesOfTheStep() = {rm::CurrentScene + 1};
     for (const TAction& a : step.Actions)
         if (const std::string e = Do(a); !e.empty())
             return "step " + step.Name + ", " + a.Describe() + ": " + e + Describe();

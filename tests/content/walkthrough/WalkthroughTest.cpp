@@ -10,11 +10,12 @@ namespace {
 TEST(Walkthrough, SimpleScheme) {
     TPlayer player("SIMPLE");
     ASSERT_EQ(player.StartError(), "");
-    std::vector<TStep> steps = Chapter1();
-    for (const TStep& step : steps) {
-        const std::string failure = player.Play(step);
-        ASSERT_EQ(failure, "") << "after " << player.Frames() << " frames";
-    }
+    // A later chapter adds its function here; it starts where the one before ended.
+    for (const auto chapter : {&Chapter1, &Chapter2})
+        for (const TStep& step : chapter()) {
+            const std::string failure = player.Play(step);
+            if (!failure.empty()) FAIL() << failure << "\n  (after " << player.Frames() << " frames)";
+        }
 }
 
 } // namespace
