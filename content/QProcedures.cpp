@@ -225,6 +225,8 @@ void SeqGiveHose() {
     Add({"OBJECTWAIT_21", "OBJECTWAIT_29"});
     Block({"OBJECTHIDE_29", "OBJECTHIDE_21", "SHOWPLAYER_", "OBJECTSHOW_18"});
     Add({"SYSTEMHALT_NONE", Yellow, "SCRIPTITEMSUSEABLEHOTSPOTCLEAR_6_1"});
+}
+
 void ProcCredits() {
     Add({"RESTARTTEXTSCROLL_", "SETMIXERFADERMSEC_10", "LOADSCENE_49", "POSITION_400_-1000"});
     if (!global::GameConfig.Final) return;
