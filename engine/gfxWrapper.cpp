@@ -38,7 +38,7 @@ void Record(const char* format, auto... args) {
 plat::Image& Frame() {
     if (!blackPending) return frame;
     blackPending = false;
-    std::vector<std::pair<int, int>> covered; // the copies' columns in a row, by left edge
+    static std::vector<std::pair<int, int>> covered; // the copies' columns in a row, by left edge
     for (int y = 0; y < frame.Height; ++y) {
         covered.clear();
         for (const plat::Rect& r : copiedWhileBlackPending)
@@ -188,8 +188,10 @@ void BeginFrame(bool filtered) {
     Record("BeginFrame %d", filtered ? 1 : 0);
     if (UseDirect3D)
         gfxD3D::BeginFrame();
-    else
+    else {
         blackPending = true;
+        copiedWhileBlackPending.clear();
+    }
 }
 
 void EndFrame() {

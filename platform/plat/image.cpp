@@ -451,8 +451,8 @@ void StretchImage(Image& target, const Rect& dest, const Image& source, const Re
                     blend(d[c - columns.begin()], s0[c->i0]);
                 continue;
             }
-            BilinearRow(blend, d, s0, s1, static_cast<std::uint32_t>(sy.f), columns.data(), &*begin,
-                        columns.data() + (end - columns.begin()));
+            BilinearRow(blend, d, s0, s1, static_cast<std::uint32_t>(sy.f), columns.data(),
+                        columns.data() + (begin - columns.begin()), columns.data() + (end - columns.begin()));
         }
     });
 }
