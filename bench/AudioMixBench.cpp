@@ -128,6 +128,7 @@ void BM_StartFootstep(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartFootstep)->Unit(benchmark::kMicrosecond);
+// A fixed count: the paused mixing between the starts would otherwise make the run last minutes.
+BENCHMARK(BM_StartFootstep)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
