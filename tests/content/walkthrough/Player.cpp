@@ -222,7 +222,7 @@ struct TPlayer::TState {
     std::deque<std::string> warnings; // the most recent ones, for a failure's message
 };
 
-TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>()) {
+TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>()), changingVerb_(scheme == "CHANGE") {
     namespace fs = std::filesystem;
     const fs::path game = ZORVANDEL_GAME_DIR;
     const fs::path here = state_->folder.Path();
@@ -329,6 +329,25 @@ std::string TPlayer::PressAt(int x, int y, int button) {
     return "";
 }
 
+std::string TPlayer::PressOnItem(int item, int button) {
+    for (int x = 0; x < 800; x += 2) {
+        int index = -1;
+        if (QItems::Items_ItemAtPoint(x, 25, index) && index == item) return PressAt(x + 4, 25, button);
+    }
+    return "item " + Num(item) + " is not in the visible bar";
+}
+
+std::string TPlayer::ChangeVerbTo(int verb) {
+    for (int press = 0; press < 3 && QGame2Form.ChangeVerb != verb; ++press) {
+        int x = 0, index = -1;
+        while (x < 800 && !QItems::Items_ItemAtPoint(x, 25, index))
+            x += 2;
+        if (x >= 800) return "the bar holds no item to change the verb on";
+        if (auto e = PressAt(x + 4, 25, Secondary); !e.empty()) return e;
+    }
+    return QGame2Form.ChangeVerb == verb ? "" : "the verb did not change to " + Num(verb);
+}
+
 std::string TPlayer::ClickHotSpot(int h, int button) {
     const TQHotSpot* spot = nullptr;
     for (const TQHotSpot& s : rm::HotSpots)
@@ -357,28 +376,40 @@ std::string TPlayer::ClickHotSpot(int h, int button) {
 std::string TPlayer::Do(const TAction& a) {
     switch (a.What) {
     case TAction::Click:
-    case TAction::Look:
         if (auto e = ClickHotSpot(a.A, Primary); !e.empty()) return e;
         break;
-    case TAction::Use:
-        if (auto e = ClickHotSpot(a.A, Secondary); !e.empty()) return e;
+    case TAction::Look:
+        if (changingVerb_)
+            if (auto e = ChangeVerbTo(0); !e.empty()) return e;
+        if (auto e = ClickHotSpot(a.A, Primary); !e.empty()) return e;
         break;
-    case TAction::Item:
-    case TAction::ItemLook: {
-        int x = -1;
-        for (int px = 0; px < 800 && x < 0; px += 2) {
-            int index = -1;
-            if (QItems::Items_ItemAtPoint(px, 25, index) && index == a.A) x = px;
+    case TAction::Use: {
+        if (!changingVerb_) {
+            if (auto e = ClickHotSpot(a.A, Secondary); !e.empty()) return e;
+            break;
         }
-        if (x < 0) return "item " + Num(a.A) + " is not in the visible bar";
-        // The simple scheme: the primary button looks, the secondary takes the item.
-        if (auto e = PressAt(x + 4, 25, a.What == TAction::ItemLook ? Primary : Secondary); !e.empty()) return e;
-        if (a.What == TAction::Item) {
-            if (rm::Items.HeldItem != a.A) return "item " + Num(a.A) + " was not taken from the bar";
-            if (auto e = ClickHotSpot(a.B, Primary); !e.empty()) return e;
-        }
+        bool person = false;
+        for (const TQHotSpot& s : rm::HotSpots)
+            if (s.Number == a.A && s.Id >= 0) person = s.Person;
+        // The hand on a thing, the mouth on a person.
+        if (auto e = ChangeVerbTo(person ? 2 : 1); !e.empty()) return e;
+        if (auto e = ClickHotSpot(a.A, Primary); !e.empty()) return e;
         break;
     }
+    case TAction::ItemLook:
+        if (changingVerb_)
+            if (auto e = ChangeVerbTo(0); !e.empty()) return e;
+        // The simple scheme looks with the primary button as well.
+        if (auto e = PressOnItem(a.A, Primary); !e.empty()) return e;
+        break;
+    case TAction::Item:
+        // The simple scheme takes an item with the secondary button, the changing verb with "use".
+        if (changingVerb_)
+            if (auto e = ChangeVerbTo(1); !e.empty()) return e;
+        if (auto e = PressOnItem(a.A, changingVerb_ ? Primary : Secondary); !e.empty()) return e;
+        if (rm::Items.HeldItem != a.A) return "item " + Num(a.A) + " was not taken from the bar";
+        if (auto e = ClickHotSpot(a.B, Primary); !e.empty()) return e;
+        break;
     case TAction::Choose: {
         if (!QDialog::MyDialog.OptionsVisible) return "no dialog options are listed";
         int index = -1;

@@ -65,7 +65,7 @@ struct TStep {
 class TPlayer {
 public:
     // Starts the game from the built game folder (ZORVANDEL_GAME_DIR) in a fresh program folder
-    // with the given control scheme, and runs the loading sequence to the title.
+    // with the given control scheme, SIMPLE or CHANGE, and runs the loading sequence to the title.
     explicit TPlayer(const std::string& scheme = "SIMPLE");
     ~TPlayer();
     TPlayer(const TPlayer&) = delete;
@@ -88,6 +88,11 @@ private:
     std::string WaitUntilSettled(const std::vector<int>& skipScenes);
     std::string ClickHotSpot(int hotSpot, int button);
     std::string PressAt(int x, int y, int button);
+    // Presses on the item in the bar; "" or why not.
+    std::string PressOnItem(int item, int button);
+    // The changing verb brought round to verb (0 look, 1 use, 2 talk) by the secondary button
+    // on the bar, as a player changes it.
+    std::string ChangeVerbTo(int verb);
     std::string Describe() const; // scene, queue head, recent warnings
 
     struct TState;
@@ -95,6 +100,7 @@ private:
     plat::FakeClock clock_{1'000'000};
     std::string startError_;
     long frames_ = 0;
+    bool changingVerb_ = false; // the CHANGE scheme, else SIMPLE
 };
 
 } // namespace walkthrough
