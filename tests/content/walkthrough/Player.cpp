@@ -5,6 +5,7 @@
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
 #include "engine/gfxDisplay.h"
+#include "engine/global.h"
 #include "engine/main.h"
 #include "engine/qgame2.h"
 #include "engine/rm.h"
@@ -222,7 +223,7 @@ struct TPlayer::TState {
     std::deque<std::string> warnings; // the most recent ones, for a failure's message
 };
 
-TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>()), changingVerb_(scheme == "CHANGE") {
+TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>()), scheme_(scheme) {
     namespace fs = std::filesystem;
     const fs::path game = ZORVANDEL_GAME_DIR;
     const fs::path here = state_->folder.Path();
@@ -312,7 +313,7 @@ std::string TPlayer::WaitUntilSettled(const std::vector<int>& skipScenes) {
     return "nothing settled within " + Num(static_cast<int>(SettleLimit)) + " frames";
 }
 
-std::string TPlayer::PressAt(int x, int y, int button) {
+std::string TPlayer::PressAt(int x, int y, int button, TCoinVerb verb) {
     // The game ignores a second click within 500 ms outside the bar.
     while (plat::GetTickCount() - QGame2Form.LastClickTick < 520)
         Frame();
@@ -323,16 +324,27 @@ std::string TPlayer::PressAt(int x, int y, int button) {
     Frame();
     QGame2Form.MyMouseDown(button);
     Frame();
+    if (verb != NoVerb) {
+        if (!rm::VerbCoin.Shown) return "the verb coin did not open at (" + Num(x) + "," + Num(y) + ")";
+        // The middles of the coin's eye (beside it, to the left), hand (below) and mouth (above).
+        const int cx = rm::VerbCoin.X, cy = rm::VerbCoin.Y;
+        const int eyeX = global::GameConfig.OrientationRight ? cx - 27 : cx + 27;
+        const plat::Point onVerb = verb == Eye ? plat::Point{eyeX, cy} : verb == Hand ? plat::Point{cx, cy + 29}
+                                                                              : plat::Point{cx, cy - 29};
+        window->SetPointer(onVerb);
+        QGame2Form.MyMouseMove();
+        Frame();
+    }
     QGame2Form.MyClick(button);
     QGame2Form.MyMouseUp(button);
     Frame();
     return "";
 }
 
-std::string TPlayer::PressOnItem(int item, int button) {
+std::string TPlayer::PressOnItem(int item, int button, TCoinVerb verb) {
     for (int x = 0; x < 800; x += 2) {
         int index = -1;
-        if (QItems::Items_ItemAtPoint(x, 25, index) && index == item) return PressAt(x + 4, 25, button);
+        if (QItems::Items_ItemAtPoint(x, 25, index) && index == item) return PressAt(x + 4, 25, button, verb);
     }
     return "item " + Num(item) + " is not in the visible bar";
 }
@@ -348,7 +360,7 @@ std::string TPlayer::ChangeVerbTo(int verb) {
     return QGame2Form.ChangeVerb == verb ? "" : "the verb did not change to " + Num(verb);
 }
 
-std::string TPlayer::ClickHotSpot(int h, int button) {
+std::string TPlayer::ClickHotSpot(int h, int button, TCoinVerb verb) {
     const TQHotSpot* spot = nullptr;
     for (const TQHotSpot& s : rm::HotSpots)
         if (s.Number == h && s.Id >= 0) spot = &s;
@@ -357,7 +369,7 @@ std::string TPlayer::ClickHotSpot(int h, int button) {
     // Its help point when that lies on it, else the cell nearest the middle of its cells.
     const int id = spot->Id;
     if (rm::ClickRaster.Get(spot->HelpX / 5, spot->HelpY / 5, 0) == id && spot->HelpY > 50)
-        return PressAt(spot->HelpX, spot->HelpY, button);
+        return PressAt(spot->HelpX, spot->HelpY, button, verb);
     long sx = 0, sy = 0, count = 0;
     for (int x = 0; x < TClickRaster::Width; ++x)
         for (int y = 0; y < TClickRaster::Height; ++y)
@@ -370,7 +382,7 @@ std::string TPlayer::ClickHotSpot(int h, int button) {
                 const int d = static_cast<int>(std::hypot(x - double(sx) / count, y - double(sy) / count) * 100);
                 if (best < 0 || d < best) best = d, bx = x, by = y;
             }
-    return PressAt(bx * 5 + 2, by * 5 + 2, button);
+    return PressAt(bx * 5 + 2, by * 5 + 2, button, verb);
 }
 
 std::string TPlayer::Do(const TAction& a) {
@@ -379,12 +391,16 @@ std::string TPlayer::Do(const TAction& a) {
         if (auto e = ClickHotSpot(a.A, Primary); !e.empty()) return e;
         break;
     case TAction::Look:
-        if (changingVerb_)
+        if (scheme_ == "COIN") {
+            if (auto e = ClickHotSpot(a.A, Primary, Eye); !e.empty()) return e;
+            break;
+        }
+        if (scheme_ == "CHANGE")
             if (auto e = ChangeVerbTo(0); !e.empty()) return e;
         if (auto e = ClickHotSpot(a.A, Primary); !e.empty()) return e;
         break;
     case TAction::Use: {
-        if (!changingVerb_) {
+        if (scheme_ == "SIMPLE") {
             if (auto e = ClickHotSpot(a.A, Secondary); !e.empty()) return e;
             break;
         }
@@ -392,21 +408,28 @@ std::string TPlayer::Do(const TAction& a) {
         for (const TQHotSpot& s : rm::HotSpots)
             if (s.Number == a.A && s.Id >= 0) person = s.Person;
         // The hand on a thing, the mouth on a person.
+        if (scheme_ == "COIN") {
+            if (auto e = ClickHotSpot(a.A, Primary, person ? Mouth : Hand); !e.empty()) return e;
+            break;
+        }
         if (auto e = ChangeVerbTo(person ? 2 : 1); !e.empty()) return e;
         if (auto e = ClickHotSpot(a.A, Primary); !e.empty()) return e;
         break;
     }
     case TAction::ItemLook:
-        if (changingVerb_)
+        if (scheme_ == "CHANGE")
             if (auto e = ChangeVerbTo(0); !e.empty()) return e;
-        // The simple scheme looks with the primary button as well.
-        if (auto e = PressOnItem(a.A, Primary); !e.empty()) return e;
+        // The simple scheme looks with the primary button as well; the coin with its eye.
+        if (auto e = PressOnItem(a.A, Primary, scheme_ == "COIN" ? Eye : NoVerb); !e.empty()) return e;
         break;
     case TAction::Item:
-        // The simple scheme takes an item with the secondary button, the changing verb with "use".
-        if (changingVerb_)
+        // The simple scheme takes an item with the secondary button, the changing verb with
+        // "use", the coin with its hand.
+        if (scheme_ == "CHANGE")
             if (auto e = ChangeVerbTo(1); !e.empty()) return e;
-        if (auto e = PressOnItem(a.A, changingVerb_ ? Primary : Secondary); !e.empty()) return e;
+        if (auto e = PressOnItem(a.A, scheme_ == "SIMPLE" ? Secondary : Primary, scheme_ == "COIN" ? Hand : NoVerb);
+            !e.empty())
+            return e;
         if (rm::Items.HeldItem != a.A) return "item " + Num(a.A) + " was not taken from the bar";
         if (auto e = ClickHotSpot(a.B, Primary); !e.empty()) return e;
         break;

@@ -65,7 +65,8 @@ struct TStep {
 class TPlayer {
 public:
     // Starts the game from the built game folder (ZORVANDEL_GAME_DIR) in a fresh program folder
-    // with the given control scheme, SIMPLE or CHANGE, and runs the loading sequence to the title.
+    // with the given control scheme (SIMPLE, COIN or CHANGE) and runs the loading sequence to the
+    // title.
     explicit TPlayer(const std::string& scheme = "SIMPLE");
     ~TPlayer();
     TPlayer(const TPlayer&) = delete;
@@ -86,10 +87,13 @@ private:
     void Frame();
     bool Settled() const;
     std::string WaitUntilSettled(const std::vector<int>& skipScenes);
-    std::string ClickHotSpot(int hotSpot, int button);
-    std::string PressAt(int x, int y, int button);
+    // A press and a release; with a verb of the coin the pointer moves onto it before the
+    // release.
+    enum TCoinVerb { NoVerb, Eye, Hand, Mouth };
+    std::string ClickHotSpot(int hotSpot, int button, TCoinVerb verb = NoVerb);
+    std::string PressAt(int x, int y, int button, TCoinVerb verb = NoVerb);
     // Presses on the item in the bar; "" or why not.
-    std::string PressOnItem(int item, int button);
+    std::string PressOnItem(int item, int button, TCoinVerb verb = NoVerb);
     // The changing verb brought round to verb (0 look, 1 use, 2 talk) by the secondary button
     // on the bar, as a player changes it.
     std::string ChangeVerbTo(int verb);
@@ -100,7 +104,7 @@ private:
     plat::FakeClock clock_{1'000'000};
     std::string startError_;
     long frames_ = 0;
-    bool changingVerb_ = false; // the CHANGE scheme, else SIMPLE
+    std::string scheme_;
 };
 
 } // namespace walkthrough

@@ -25,6 +25,11 @@ TEST(Walkthrough, SimpleScheme) {
     PlayEveryChapter("SIMPLE");
 }
 
+// Look, use and talk on the verb coin, held open with the primary button.
+TEST(Walkthrough, VerbCoinScheme) {
+    PlayEveryChapter("COIN");
+}
+
 // Look, use and talk chosen with the secondary button on the bar, applied with the primary.
 TEST(Walkthrough, ChangingVerbScheme) {
     PlayEveryChapter("CHANGE");
