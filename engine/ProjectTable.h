@@ -13,6 +13,12 @@ constexpr int ProjectSceneCount = 75;
 constexpr int ProjectAnimCount = 450;
 constexpr int ProjectHotspotCount = 245;
 
+// Way points of scene objects: coordinates (pixels, the 800 x 600 screen with room to walk in
+// from far outside) and random variations lie within these, so that a point moved by its
+// variation, and any step between two points, stays far from the int range.
+constexpr int WaypointCoordinateLimit = 10000; // -limit..limit
+constexpr int WaypointVariationLimit = 1000;   // 0..limit
+
 struct TProjectTriple {
     std::uint32_t Section; // offsets into TProjectTable::Pool, each a NUL-terminated UTF-8 text
     std::uint32_t Key;

@@ -3,7 +3,6 @@
 // may still be free, and OK then does nothing.
 #include "engine/QGUILaden.h"
 
-#include "engine/QGUISmall.h"
 #include "engine/QSaveSystem.h"
 #include "engine/gfxWrapper.h"
 #include "engine/rm.h"
@@ -17,10 +16,8 @@ namespace QGUILaden {
 
 namespace {
 
-constexpr int Grey = 0xE6E6E6, Yellow = 0x00FFFF; // as 0x00BBGGRR
-
 bool PointerInRow(int i, int x, int y) {
-    return x >= 99 && x < 570 && y >= 102 + 32 * i && y < 134 + 32 * i;
+    return QGUIMenue::PointerInSlotRow(i, 102, x, y);
 }
 
 const TSaveSlot& Slot(int n) {
@@ -60,8 +57,9 @@ std::string DateLine(double dateTime, double timeOfDay, int sceneIndex) {
     int row = 0;
     const std::string name =
         TStorageForm::GetSGWert(StorageForm.SGQScene, 0, "scene" + std::to_string(sceneIndex + 1), 1, row);
-    return std::string(Weekdays[(days + 6) % 7]) + " " + std::to_string(day) + "." + std::to_string(month) + "." +
-           std::to_string(year) + " " + time + ", " + (name.size() > 3 ? name.substr(3) : std::string());
+    return std::string(Weekdays[(days + 6) % 7]) + " " + std::to_string(day) + "." + std::to_string(month) +
+           "." + std::to_string(year) + " " + time + ", " +
+           (name.size() > 3 ? name.substr(3) : std::string());
 }
 
 void GUILaden_Open() {
@@ -84,9 +82,8 @@ void GUILaden_Draw(int x, int y) {
                                              : rm::PicGUILargeBody.Picture;
         gfxWrapper::DrawSpriteUnlit(80, 102 + 32 * i, picture);
         if (!slot.Used) continue;
-        gfxWrapper::TextOut({110, 110 + 32 * i, 799, 588}, DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex),
-                            400, 0, 6, 1, under ? Yellow : Grey);
-        if (under) rm::CursorKind = 15;
+        QGUIMenue::DrawSlotRowText(110, 110 + 32 * i,
+                                   DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex), under);
     }
     gfxWrapper::DrawSpriteUnlit(80, 454, rm::PicGUILargeBottom.Picture);
     for (int i = 1; i <= 10; ++i)
@@ -118,8 +115,6 @@ void GUILaden_Click(int x, int y) {
 }
 
 void OpenLoadScreen() {
-    // F5 saves first; when that failed, its message stays and the screen does not open.
-    if (QGUISmall::SaveFailedMessageShowing()) return;
     for (int n = 0; n <= 9; ++n)
         QSaveSystem::ReadSaveState(n);
     GUILaden_Open();

@@ -51,6 +51,17 @@ void BeginScreenDrawing() {
     rm::MouseOverText.clear();
 }
 
+bool PointerInSlotRow(int i, int top, int x, int y) {
+    return x >= 99 && x < 570 && y >= top + 32 * i && y < top + 32 + 32 * i;
+}
+
+void DrawSlotRowText(int left, int top, const std::string& text, bool underPointer) {
+    constexpr int Grey = 0xE6E6E6, Yellow = 0x00FFFF; // as 0x00BBGGRR
+    // From the row's left edge, so the preview beside the rows never covers it.
+    gfxWrapper::TextOut({left, top, 799, 588}, text, 400, 0, 0, 1, underPointer ? Yellow : Grey);
+    if (underPointer) rm::CursorKind = 15;
+}
+
 void GUIMenue_Open() {
     TGUIMenueState& m = GUIMenueState;
     m.Open = false;

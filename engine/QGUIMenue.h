@@ -2,6 +2,7 @@
 // game. Also what the four in-game screens share: the button record with its hit box, the
 // hover rule and the entry points the input handlers and the title's procedures call.
 #pragma once
+#include <string>
 
 // One button: where its pointer picture is drawn and the box the pointer must lie in.
 struct TGUIButton {
@@ -32,6 +33,12 @@ void PlayHoverSound();
 void DrawButton(const TGUIButton& button, int picture, int x, int y);
 // What every open screen does first in its drawing: the plain cursor, no mouse-over text.
 void BeginScreenDrawing();
+
+// The slot screens' rows, 32 pixels high: row i lies from top + 32 i, between x 99 and 569.
+bool PointerInSlotRow(int i, int top, int x, int y);
+// A row's text from (left, top): grey, or yellow with the highlighted cursor while the pointer
+// is in the row.
+void DrawSlotRowText(int left, int top, const std::string& text, bool underPointer);
 
 // Sets the buttons up; the caller opens the menu.
 void GUIMenue_Open();

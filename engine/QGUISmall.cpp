@@ -14,12 +14,20 @@ namespace {
 
 constexpr int TextColour = 0xE6E6E6; // (230, 230, 230) as 0x00BBGGRR
 
+// From the rectangle's left edge: centred in a rectangle that reaches the screen's right edge,
+// a text would leave the box.
 void Text(int left, int top, const std::string& text) {
-    gfxWrapper::TextOut({left, top, 799, 588}, text, 400, 0, 6, 1, TextColour);
+    gfxWrapper::TextOut({left, top, 799, 588}, text, 400, 0, 0, 1, TextColour);
 }
 
 bool IsQuestion(int mode) {
     return mode != MessageBox;
+}
+
+// The message of a failed save: what was to follow the save does not happen.
+bool SaveFailedMessageShowing() {
+    return GUISmallState.Open && GUISmallState.Mode == MessageBox &&
+           GUISmallState.Message == QSaveSystem::SaveFailedText;
 }
 
 } // namespace
@@ -97,15 +105,6 @@ void GUISmall_ShowMessage(const std::string& text) {
     GUISmallState.Mode = MessageBox;
     GUISmallState.Message = text;
     GUISmallState.Open = true;
-}
-
-bool SaveFailedMessageShowing() {
-    return GUISmallState.Open && GUISmallState.Mode == MessageBox &&
-           GUISmallState.Message == QSaveSystem::SaveFailedText;
-}
-
-bool QuitWaitsForPlayer() {
-    return GUISmallState.Open && GUISmallState.Mode == SaveFailedQuitQuestion;
 }
 
 } // namespace QGUISmall

@@ -34,10 +34,5 @@ void GUISmall_Click(int x, int y);
 void OpenQuitBox();
 // Closes every screen and shows text with an OK button.
 void GUISmall_ShowMessage(const std::string& text);
-// Whether the message of a failed save is showing: what was to follow the save does not.
-bool SaveFailedMessageShowing();
-// Whether a failed save holds the game open: the question whether to quit anyway is showing.
-// F10 ends the program at once only when it is not.
-bool QuitWaitsForPlayer();
 
 } // namespace QGUISmall

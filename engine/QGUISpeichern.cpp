@@ -11,10 +11,8 @@ namespace QGUISpeichern {
 
 namespace {
 
-constexpr int Grey = 0xE6E6E6, Yellow = 0x00FFFF; // as 0x00BBGGRR
-
 bool PointerInRow(int i, int x, int y) {
-    return x >= 99 && x < 570 && y >= 118 + 32 * i && y < 150 + 32 * i;
+    return QGUIMenue::PointerInSlotRow(i, 118, x, y);
 }
 
 const TSaveSlot& Slot(int n) {
@@ -50,8 +48,7 @@ void GUISpeichern_Draw(int x, int y) {
         const TSaveSlot& slot = Slot(i);
         const std::string text =
             slot.Used ? QGUILaden::DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex) : "- Leer -";
-        gfxWrapper::TextOut({110, 126 + 32 * i, 799, 588}, text, 400, 0, 6, 1, under ? Yellow : Grey);
-        if (under) rm::CursorKind = 15;
+        QGUIMenue::DrawSlotRowText(110, 126 + 32 * i, text, under);
     }
     gfxWrapper::DrawSpriteUnlit(80, 438, rm::PicGUILargeBottom.Picture);
     for (int i = 1; i <= 9; ++i)

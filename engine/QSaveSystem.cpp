@@ -19,7 +19,6 @@
 #include "plat/zip.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -180,7 +179,9 @@ std::optional<std::vector<std::string>> DecodeContainer(const std::string& bytes
 }
 
 std::string CheckSlot(const TSaveSlot& slot) {
-    auto between = [](double v, double low, double high) { return std::isfinite(v) && v >= low && v <= high; };
+    auto between = [](double v, double low, double high) {
+        return std::isfinite(v) && v >= low && v <= high;
+    };
     if (!between(slot.DateTime, 0, MaxDateTime)) return "the date is out of range";
     if (!between(slot.TimeOfDay, 0, MaxTimeOfDay)) return "the time of day is out of range";
     if (slot.HeroX < -MaxHeroPosition || slot.HeroX > MaxHeroPosition || slot.HeroY < -MaxHeroPosition ||
@@ -193,8 +194,10 @@ std::string CheckSlot(const TSaveSlot& slot) {
     for (size_t i = 0; i < slot.SavedItems.size(); ++i) {
         const TSavedItem& item = slot.SavedItems[i];
         const std::string which = "item " + std::to_string(i) + ": ";
-        if (item.ItemNumber < 1 || item.ItemNumber > QItems::ItemCount) return which + "its number is out of range";
-        if (item.BarSlot != QItems::NotInBar && (item.BarSlot < -QItems::ItemCount || item.BarSlot > QItems::ItemCount))
+        if (item.ItemNumber < 1 || item.ItemNumber > QItems::ItemCount)
+            return which + "its number is out of range";
+        if (item.BarSlot != QItems::NotInBar &&
+            (item.BarSlot < -QItems::ItemCount || item.BarSlot > QItems::ItemCount))
             return which + "its bar place is out of range";
         if (!between(item.Brightness, 0, 255)) return which + "its brightness is out of range";
     }
@@ -217,18 +220,30 @@ bool WriteSlotArchive(const std::string& path, int n, const TSaveSlot& slot, std
 }
 
 bool ReadSlotArchive(const std::string& path, int n, TSaveSlot& slot, std::string* error) {
+    std::string readError;
+    const auto bytes = plat::ReadFileBytes(path, &readError, MaxSaveSize + plat::ArchiveOverhead);
+    if (!bytes) {
+        if (error) *error = "cannot read the archive: " + readError;
+        return false;
+    }
+    return DecodeSlotArchive(*bytes, n, slot, error);
+}
+
+bool DecodeSlotArchive(const std::string& archive, int n, TSaveSlot& slot, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
     };
     std::string zipError;
-    const auto container = plat::ReadZipMember(path, SlotName(n) + ".mvx", MaxSaveSize, &zipError);
+    const auto container =
+        plat::ReadZipMemberFromMemory(archive, SlotName(n) + ".mvx", MaxSaveSize, &zipError);
     if (!container) return fail(zipError.empty() ? "cannot read the archive" : zipError);
     const auto members = DecodeContainer(*container);
     if (!members) return fail("the container is cut short");
     if (members->size() < 3) return fail("the container holds fewer than three members");
     TSaveSlot read;
-    if (!DecodeRecord((*members)[0], read)) return fail("the state record is shorter than 1368 bytes or not a record");
+    if (!DecodeRecord((*members)[0], read))
+        return fail("the state record is shorter than 1368 bytes or not a record");
     read.ScriptLog = plat::SplitLines((*members)[1]);
     read.DialogFlags = plat::SplitLines((*members)[2]);
     // A free slot's values are never used.
@@ -239,23 +254,14 @@ bool ReadSlotArchive(const std::string& path, int n, TSaveSlot& slot, std::strin
 }
 
 int RemoveLeftoverTempFiles() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
     int removed = 0;
-    const std::string folder = SaveSystem.Folder.empty() ? plat::ProgramFolder() + "Saves/" : SaveSystem.Folder;
-    for (fs::directory_iterator it(plat::Resolve(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        // "Save", a slot number, ".svx.tmp", then whatever the writer added.
-        size_t i = 4;
-        while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])))
-            ++i;
-        if (!name.starts_with("Save") || i == 4 || name.compare(i, 8, ".svx.tmp") != 0) continue;
-        std::error_code kind;
-        if (!it->is_regular_file(kind)) continue;
-        if (fs::remove(it->path(), kind)) {
-            ++removed;
-            plat::Warning("Removed " + it->path().string() + ", left over by an interrupted save");
-        }
+    for (int n = 0; n < SlotCount; ++n) {
+        const std::string path = plat::Resolve(SlotFileName(n));
+        const int gone = plat::RemoveLeftoverTempFiles(path);
+        if (gone > 0)
+            plat::Warning("Removed " + std::to_string(gone) + " temporary file(s) of " + path +
+                          " left over by an interrupted save");
+        removed += gone;
     }
     return removed;
 }
@@ -300,15 +306,17 @@ void SaveSystem_CaptureState(int n) {
     slot.SceneIndex = std::clamp(rm::CurrentScene, 0, 99);
     global::GameTime(slot.DateTime, slot.TimeOfDay);
     if (!std::isfinite(slot.DateTime) || slot.DateTime < 0 || slot.DateTime > MaxDateTime) slot.DateTime = 0;
-    if (!std::isfinite(slot.TimeOfDay) || slot.TimeOfDay < 0 || slot.TimeOfDay > MaxTimeOfDay) slot.TimeOfDay = 0;
+    if (!std::isfinite(slot.TimeOfDay) || slot.TimeOfDay < 0 || slot.TimeOfDay > MaxTimeOfDay)
+        slot.TimeOfDay = 0;
     for (size_t i = 0; i < slot.GameFlags.size(); ++i)
         slot.GameFlags[i] = rm::GameFlags[i] ? 1 : 0;
     for (size_t i = 0; i < slot.SavedItems.size(); ++i) {
         const TQItem& item = rm::Items.ItemList[i];
         const bool inBar = item.BarSlot >= -QItems::ItemCount && item.BarSlot <= QItems::ItemCount;
-        const double brightness = std::isfinite(item.Brightness) ? std::clamp(item.Brightness, 0.0, 255.0) : 255.0;
-        slot.SavedItems[i] = {static_cast<int>(i) + 1, item.InInventory, inBar ? item.BarSlot : QItems::NotInBar,
-                              brightness};
+        const double brightness =
+            std::isfinite(item.Brightness) ? std::clamp(item.Brightness, 0.0, 255.0) : 255.0;
+        slot.SavedItems[i] = {static_cast<int>(i) + 1, item.InInventory,
+                              inBar ? item.BarSlot : QItems::NotInBar, brightness};
     }
     slot.DialogFlags.clear();
     const TStringGrid& dialog = StorageForm.SGDialog;
@@ -363,16 +371,16 @@ bool ReadSlotFile(int n, TSaveSlot& slot, bool& missing) {
     // The same fault of the same file is reported once; a file that changed is read anew.
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
-    const std::string fault = error + "|" + std::to_string(std::filesystem::file_size(path, ec)) + "|" +
-                              std::to_string(written);
+    const std::string fault =
+        error + "|" + std::to_string(std::filesystem::file_size(path, ec)) + "|" + std::to_string(written);
     if (ReportedDamage[n] != fault) {
         ReportedDamage[n] = fault;
         if (n == NewGameSlot)
             plat::Warning("The new-game state " + path + " cannot be read (" + error +
                           "); a new game starts from the built-in state");
         else
-            plat::Warning("The saved game " + path + " is damaged (" + error + "); slot " + std::to_string(n) +
-                          " counts as empty");
+            plat::Warning("The saved game " + path + " is damaged (" + error + "); slot " +
+                          std::to_string(n) + " counts as empty");
     }
     return false;
 }
@@ -388,8 +396,9 @@ void ReadSaveState(int n) {
     // A new game must start even without its shipped file; a record of zeros would put every
     // item into the bar. Slots the player never used simply have no file.
     if (n == NewGameSlot) {
-        if (missing) plat::Warning("The new-game state " + plat::Resolve(SlotFileName(n)) +
-                                   " is missing; a new game starts from the built-in state");
+        if (missing)
+            plat::Warning("The new-game state " + plat::Resolve(SlotFileName(n)) +
+                          " is missing; a new game starts from the built-in state");
         slot = NewGameState();
     }
 }

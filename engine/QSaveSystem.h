@@ -90,7 +90,10 @@ bool WriteSlotArchive(const std::string& path, int n, const TSaveSlot& slot, std
 // Reads and checks an archive into slot; false (and *error), slot untouched, when the file is
 // missing, damaged or holds a value out of range.
 bool ReadSlotArchive(const std::string& path, int n, TSaveSlot& slot, std::string* error = nullptr);
-// Deletes "Save"n".svx.tmp…" files of writes that never finished; the number deleted.
+// The same from the archive's bytes.
+bool DecodeSlotArchive(const std::string& archive, int n, TSaveSlot& slot, std::string* error = nullptr);
+// Deletes the "Save"n".svx.tmp<pid>" files of writes whose process was killed before they
+// finished; the number deleted.
 int RemoveLeftoverTempFiles();
 
 // The state a new game starts from at the title scene (what SaveSystem_ReloadProject leaves):

@@ -3,6 +3,7 @@
 // file or key, and takes its default, so a scene change can never leave the game halted.
 #include "engine/QScene.h"
 
+#include "engine/ProjectTable.h"
 #include "engine/QCryptedFilenames.h"
 #include "engine/QSound.h"
 #include "engine/QSoundManagement.h"
@@ -237,7 +238,15 @@ std::optional<TWaypoint> ParseWaypoint(std::string_view text) {
     return TWaypoint{v[0], v[1], v[2], v[3]};
 }
 
-TWaypoint Varied(const TWaypoint& p) {
+TWaypoint Clamped(const TWaypoint& p) {
+    return {std::clamp(p.X, -WaypointCoordinateLimit, WaypointCoordinateLimit),
+            std::clamp(p.Y, -WaypointCoordinateLimit, WaypointCoordinateLimit),
+            std::clamp(p.DX, 0, WaypointVariationLimit), std::clamp(p.DY, 0, WaypointVariationLimit)};
+}
+
+TWaypoint Varied(const TWaypoint& given) {
+    // The lists may hold anything a script or a saved game put there.
+    const TWaypoint p = Clamped(given);
     const int x = p.X + plat::Random(p.DX);
     const int y = p.Y + plat::Random(p.DY);
     return {x, y, p.DX, p.DY};
@@ -470,9 +479,13 @@ void TQSceneForm::LoadObjectAnimation(int index, int animRow, const TObjectCells
         [&](int row) {
             const auto cell = [&](int column) { return waypoints.Cell(column, row); };
             const std::string wpWhere = where + ", way point " + cell(2);
-            const TWaypoint given{IntCell(cell(3), 0, wpWhere + " X"), IntCell(cell(4), 0, wpWhere + " Y"),
-                                  IntCell(cell(5), 0, wpWhere + " X_VARIATION"),
-                                  IntCell(cell(6), 0, wpWhere + " Y_VARIATION")};
+            const TWaypoint read{IntCell(cell(3), 0, wpWhere + " X"), IntCell(cell(4), 0, wpWhere + " Y"),
+                                 IntCell(cell(5), 0, wpWhere + " X_VARIATION"),
+                                 IntCell(cell(6), 0, wpWhere + " Y_VARIATION")};
+            const TWaypoint given = QScene::Clamped(read);
+            if (given.X != read.X || given.Y != read.Y || given.DX != read.DX || given.DY != read.DY)
+                plat::Warning(wpWhere + ": \"" + WaypointText(read) + "\" lies outside the way-point limits; \"" +
+                              WaypointText(given) + "\" taken");
             if (cell(2) == "1") {
                 if (randomStart) {
                     o.X = c.ConnectedX != 0 ? rm::SceneObjects[c.ConnectedX].X

@@ -195,7 +195,10 @@ struct TWaypoint {
 std::string WaypointText(const TWaypoint& p);
 // The first four numbers of such a text (further fields are ignored); nothing when one is broken.
 std::optional<TWaypoint> ParseWaypoint(std::string_view text);
-// The position moved by a random part of its variation, x first.
+// The point within the way-point limits: coordinates clamped to +-WaypointCoordinateLimit,
+// variations to 0..WaypointVariationLimit.
+TWaypoint Clamped(const TWaypoint& p);
+// The position moved by a random part of its variation, x first (of the clamped point).
 TWaypoint Varied(const TWaypoint& p);
 
 // Frame n (from 1) of an animation whose first frame is named base, in folder ("anims\animN\"):

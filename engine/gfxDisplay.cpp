@@ -62,7 +62,9 @@ plat::Window& GameWindow() {
 
 bool CreateRenderer(bool accelerated) {
     plat::RendererSettings settings;
-    settings.VSync = global::GameConfig.VSync && global::GameConfig.FullScreen;
+    // In a window the frames are paced to the display too, so the loop does not spin a core
+    // on frames nobody sees; the game's timing runs on elapsed milliseconds either way.
+    settings.VSync = global::GameConfig.VSync || !global::GameConfig.FullScreen;
     settings.LinearFiltering = global::GameConfig.LinearFiltering;
     settings.Accelerated = accelerated;
     std::string error;

@@ -80,6 +80,8 @@ std::string ConfigFilePath() { return plat::Resolve(plat::ProgramFolder() + "con
 
 void ReadConfigFile() {
     const std::string path = ConfigFilePath();
+    // A settings write cut short (the setup program or the game killed) left its temporary file.
+    plat::RemoveLeftoverTempFiles(path);
     plat::IniFile ini(path);
     if (!ini.Loaded() && plat::FileExists(path)) plat::Warning(path + ": cannot be read; using the default settings");
     ApplyConfig(ini);

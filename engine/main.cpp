@@ -614,7 +614,7 @@ void TMainForm::LoadPreviewPic(int saveSlot) {
     gfxWrapper::FreeTextureSlot(preview.Alpha);
     preview = TPictureSlot{};
     const int scene = SavedSceneIndex(saveSlot);
-    if (scene < 0) return;   // an empty slot has no preview
+    if (scene < 0 || scene > 99) return;   // an empty slot has no preview
     const std::string file = "gfxmisc\\SaveSystem_OldPic" + std::to_string(scene + 1) + ".png";
     // Several scenes have no preview picture; that is no fault of the data.
     if (QCryptedFilenames::StoredNameOf(file).empty() &&

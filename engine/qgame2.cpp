@@ -235,7 +235,6 @@ void TQGame2Form::DrawScene() {
         DrawHints(scene);
         DrawScene_Spielhilfe();
         QDialog::DrawDialogOptions(mx, my);
-        // The in-game screens lie over everything but the text line and the pointer.
         DrawGUI(mx, my);
         int colour = 0xFFFFFF;
         if (rm::Speaking.Active) {

@@ -6,32 +6,50 @@
 #include "engine/QGUISpeichern.h"
 #include "engine/qgame2.h"
 
+#include <array>
+
+namespace {
+
+struct TScreen {
+    bool& Open;
+    void (*Draw)(int x, int y);
+    void (*Click)(int x, int y);
+    void (*MouseMove)(int x, int y);
+};
+
+// In the order of the dispatch: the load screen, the save screen, the menu, the box.
+std::array<TScreen, 4> Screens() {
+    return {{
+        {QGUILaden::GUILadenState.Open, QGUILaden::GUILaden_Draw, QGUILaden::GUILaden_Click,
+         QGUILaden::GUILaden_MouseMove},
+        {QGUISpeichern::GUISpeichernState.Open, QGUISpeichern::GUISpeichern_Draw,
+         QGUISpeichern::GUISpeichern_Click, QGUISpeichern::GUISpeichern_MouseMove},
+        {QGUIMenue::GUIMenueState.Open, QGUIMenue::GUIMenue_Draw, QGUIMenue::GUIMenue_Click,
+         QGUIMenue::GUIMenue_MouseMove},
+        {QGUISmall::GUISmallState.Open, QGUISmall::GUISmall_Draw, QGUISmall::GUISmall_Click,
+         QGUISmall::GUISmall_MouseMove},
+    }};
+}
+
+// Calls the routine of every screen open when its turn comes; whether any was.
+bool Dispatch(void (*TScreen::*routine)(int, int), int x, int y) {
+    bool any = false;
+    for (const TScreen& screen : Screens()) {
+        if (!screen.Open) continue;
+        any = true;
+        (screen.*routine)(x, y);
+    }
+    return any;
+}
+
+} // namespace
+
 void TQGame2Form::DrawGUI(int x, int y) {
-    if (QGUILaden::GUILadenState.Open) QGUILaden::GUILaden_Draw(x, y);
-    if (QGUISpeichern::GUISpeichernState.Open) QGUISpeichern::GUISpeichern_Draw(x, y);
-    if (QGUIMenue::GUIMenueState.Open) QGUIMenue::GUIMenue_Draw(x, y);
-    if (QGUISmall::GUISmallState.Open) QGUISmall::GUISmall_Draw(x, y);
+    Dispatch(&TScreen::Draw, x, y);
 }
 
 bool TQGame2Form::GUIMyClick(int x, int y) {
-    bool any = false;
-    if (QGUILaden::GUILadenState.Open) {
-        any = true;
-        QGUILaden::GUILaden_Click(x, y);
-    }
-    if (QGUISpeichern::GUISpeichernState.Open) {
-        any = true;
-        QGUISpeichern::GUISpeichern_Click(x, y);
-    }
-    if (QGUIMenue::GUIMenueState.Open) {
-        any = true;
-        QGUIMenue::GUIMenue_Click(x, y);
-    }
-    if (QGUISmall::GUISmallState.Open) {
-        any = true;
-        QGUISmall::GUISmall_Click(x, y);
-    }
-    return any;
+    return Dispatch(&TScreen::Click, x, y);
 }
 
 bool TQGame2Form::GUIMyMouseDown() {
@@ -43,22 +61,5 @@ bool TQGame2Form::GUIMyMouseUp() {
 }
 
 bool TQGame2Form::GUIMyMouseMove(int x, int y) {
-    bool any = false;
-    if (QGUILaden::GUILadenState.Open) {
-        any = true;
-        QGUILaden::GUILaden_MouseMove(x, y);
-    }
-    if (QGUISpeichern::GUISpeichernState.Open) {
-        any = true;
-        QGUISpeichern::GUISpeichern_MouseMove(x, y);
-    }
-    if (QGUIMenue::GUIMenueState.Open) {
-        any = true;
-        QGUIMenue::GUIMenue_MouseMove(x, y);
-    }
-    if (QGUISmall::GUISmallState.Open) {
-        any = true;
-        QGUISmall::GUISmall_MouseMove(x, y);
-    }
-    return any;
+    return Dispatch(&TScreen::MouseMove, x, y);
 }

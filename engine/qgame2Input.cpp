@@ -54,10 +54,17 @@ void LookAtItem(int index) {
     QItems::Items_Look(index);
 }
 
-// The automatic save, taken before the load screen and before quitting.
-void WriteSlot0() {
+// The save and load screens list what the slots hold on disk now.
+void ReadSaveSlots() {
+    for (int slot = 0; slot <= 9; ++slot)
+        QSaveSystem::ReadSaveState(slot);
+}
+
+// The automatic save, taken before the load screen and before quitting. A failed one shows
+// its message; what was to follow it does not happen.
+bool WriteSlot0() {
     QSaveSystem::SaveSystem_CaptureState(0);
-    QSaveSystem::SaveSystem_WriteSlot(0);
+    return QSaveSystem::SaveSystem_WriteSlot(0);
 }
 
 // A number from the tables that names nothing is reported once, not at every pointer move.
@@ -558,20 +565,28 @@ void TQGame2Form::FormKeyDown(plat::Key key) {
     }
     if (!DialogRunning() && !LineRunning && (IsRegularGameScene() || scene == 43)) {
         DropQueue();
-        // The screens read the slots themselves; after a failed automatic save its message
-        // stays, and the quit box asks whether to quit all the same.
         if (key == plat::Key::F5) {
-            if (scene != 43) WriteSlot0();
+            if (scene != 43 && !WriteSlot0()) return;
+            ReadSaveSlots();
+            CloseInGameScreens();
             OpenLoadScreen();
         } else if (key == plat::Key::F6) {
-            if (scene != 43) OpenSaveScreen();
+            if (scene != 43) {
+                ReadSaveSlots();
+                CloseInGameScreens();
+                OpenSaveScreen();
+            }
         } else if (key == plat::Key::F10) {
-            if (scene != 43) WriteSlot0();
+            if (scene != 43 && !WriteSlot0()) {
+                // The player decides in the box whether to quit all the same.
+                OpenQuitBox();
+                return;
+            }
+            CloseInGameScreens();
             OpenQuitBox();
         }
     }
-    // After a failed automatic save the player decides in the box whether to quit.
-    if (key == plat::Key::F10 && !QGUISmall::QuitWaitsForPlayer()) MessageLoop().Quit();
+    if (key == plat::Key::F10) MessageLoop().Quit();
 }
 
 void TQGame2Form::EscapeKey(int scene) {

@@ -182,10 +182,13 @@ void TMainForm::InitControls() {
     RBLinks.OnClick = RBLinks2.OnClick = [this] { RBLinksClick(); };
     RBeinfacheSteuerung.OnClick = RBCoinInterface.OnClick =
         RBWechselzeiger.OnClick = [this] { SchemeClick(); };
-    for (auto [tab, wizard] :
+    for (const auto& pair :
          {std::pair{&CBSpielhilfeAusgaenge, &CBTutorialAusgaenge},
           std::pair{&CBSpielhilfeHotspots, &CBTutorialHotspots},
           std::pair{&CBSpielhilfeKombinationsmoeglichkeiten, &CBTutorialKombinationsmoeglichkeiten}}) {
+        // Plain variables, not structured bindings: clang before 16 cannot capture those.
+        auto* const tab = pair.first;
+        auto* const wizard = pair.second;
         tab->OnClick = [tab, wizard] { wizard->SetChecked(tab->Checked()); };
         wizard->OnClick = [tab, wizard] { tab->SetChecked(wizard->Checked()); };
     }
@@ -218,6 +221,8 @@ void TMainForm::FormActivate() {
     if (activated_) return;
     activated_ = true;
     const bool wizardCompleted = WizardCompleted();
+    // A settings write cut short (the setup program or the game killed) left its temporary file.
+    plat::RemoveLeftoverTempFiles(global::ConfigFilePath());
     ReadConfigFile();
 
     // Hook for the wizard's pictures: PictureLoader is installed by the program once an image

@@ -9,8 +9,9 @@
 #include "plat/paths.h"
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +20,7 @@ using namespace plat::audio;
 constexpr std::chrono::milliseconds kDecodePeriod{10};
 constexpr int kCaptureBlockFrames = 512;
 constexpr int kMaxChannels = 1024;
+constexpr double kWholeSeconds = 5.0; // one-shot sounds up to this long are held decoded
 
 struct DeviceChoice {
     enum { System, Null, Capture } Kind = System;
@@ -26,13 +28,31 @@ struct DeviceChoice {
 };
 DeviceChoice gChoice;
 
+// What tells a file changed: a new file under the name, new bytes, or one that appeared.
+struct FileStamp {
+    bool Exists = false;
+    std::uintmax_t Inode = 0, Size = 0;
+    std::int64_t Seconds = 0, Nanoseconds = 0; // last modification
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return {};
+    return {true, static_cast<std::uintmax_t>(st.st_ino), static_cast<std::uintmax_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
 struct System {
     std::uint32_t Id = 0;
     std::unique_ptr<Device> Output;
     FMOD_SPEAKERMODE Mode = FMOD_SPEAKERMODE_STEREO;
     std::unique_ptr<Mixer> Mix;              // from Init to Close
     std::unique_ptr<PeriodicThread> Decoder; // from Init to Close, except on the capture device
-    std::set<std::string> Reported;          // unreadable files already named on stderr
+    // Files that could not be played, as they were then. While one stays as it is, a new sound
+    // of it is silent at once: it is named on stderr once, and it is not opened again (libvorbis
+    // loses some 6 KB on every failed open of a damaged Ogg file).
+    std::map<std::string, FileStamp> Unplayable;
 };
 std::unique_ptr<System> gSystem;
 
@@ -157,7 +177,7 @@ FMOD_RESULT FMOD_System_Close(FMOD_SYSTEM handle) {
     System* system = Find(handle);
     if (!system) return FMOD_ERR_INVALID_HANDLE;
     CloseSystem(*system);
-    system->Reported.clear();
+    system->Unplayable.clear();
     return FMOD_OK;
 }
 
@@ -180,10 +200,20 @@ FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM handle, const char* path, FMOD_M
 
     const std::string file = plat::Resolve(path);
     const bool loop = (mode & FMOD_LOOP_NORMAL) != 0;
+    // A short one-shot sound (a footstep, the hover click) asked for as a stream is decoded
+    // once here instead: started again and again, a stream would seek and decode its file on
+    // the caller's thread each time.
+    if ((mode & FMOD_CREATESTREAM) && !loop && plat::audio::ShortSound(file, kWholeSeconds))
+        mode &= ~FMOD_CREATESTREAM;
     SoundData data;
     std::string error;
-    bool ok;
-    if (mode & FMOD_CREATESTREAM) {
+    bool ok = false;
+    const FileStamp stamp = StampOf(file);
+    const auto unplayable = system->Unplayable.find(file);
+    const bool knownUnplayable = unplayable != system->Unplayable.end() && unplayable->second == stamp;
+    if (knownUnplayable) {
+        // Silent at once, as before.
+    } else if (mode & FMOD_CREATESTREAM) {
         data.Stream = plat::audio::Stream::Open(file, loop, system->Mix->Lock(), &error);
         ok = data.Stream != nullptr;
         if (ok) data.Format = data.Stream->Format();
@@ -193,8 +223,12 @@ FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM handle, const char* path, FMOD_M
     if (!ok) {
         // The sound still exists, silent, so the callers' records and fades go on as usual.
         data = SoundData{};
-        if (system->Reported.insert(path).second)
+        if (!knownUnplayable) {
+            system->Unplayable[file] = stamp;
             plat::Warning(std::string("cannot play sound file \"") + path + "\": " + error);
+        }
+    } else if (unplayable != system->Unplayable.end()) {
+        system->Unplayable.erase(unplayable);
     }
     data.Loop = loop;
     std::uint32_t id = system->Mix->AddSound(std::move(data));

@@ -40,6 +40,15 @@ SNDFILE* OpenFile(const std::string& path, PcmFormat* format, std::string* error
 
 } // namespace
 
+bool ShortSound(const std::string& path, double seconds) {
+    PcmFormat format;
+    std::string error;
+    SNDFILE* file = OpenFile(path, &format, &error);
+    if (!file) return false;
+    sf_close(file);
+    return format.Frames <= seconds * format.Rate;
+}
+
 bool LoadWhole(const std::string& path, PcmFormat* format, std::vector<float>* frames, std::string* error) {
     SNDFILE* file = OpenFile(path, format, error);
     if (!file) return false;

@@ -20,6 +20,9 @@ struct PcmFormat {
     std::int64_t Frames = 0;
 };
 
+// True for a readable file of at most seconds of sound; only its header is read.
+bool ShortSound(const std::string& path, double seconds);
+
 // Reads the whole file. False (with the reason) when it cannot be read.
 bool LoadWhole(const std::string& path, PcmFormat* format, std::vector<float>* frames, std::string* error);
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <limits>
+#include <soxr.h>
 #include <utility>
 
 namespace plat::audio {
@@ -32,7 +34,6 @@ std::uint32_t MakeHandle(std::uint32_t generation, std::size_t slot) {
 
 constexpr std::size_t kBlockFrames = 512;
 constexpr float kCentreFold = 0.70710678f;
-constexpr std::uint64_t kUnitStep = std::uint64_t{1} << 32;
 
 // Which side of the listener an output is on: it takes that side of a stereo source and of the
 // pan; a centre output takes both halves of a stereo source and no pan.
@@ -95,8 +96,13 @@ float Clamp(float value, float low, float high) {
     return value > low ? std::min(value, high) : low;
 }
 
+// At most what an unsigned millisecond count holds: a file's header may claim any length.
 std::int64_t FramesToMs(std::int64_t frames, int rate) {
-    return rate > 0 ? frames * 1000 / rate : 0;
+    if (rate <= 0 || frames <= 0) return 0;
+    constexpr std::int64_t most = std::numeric_limits<unsigned>::max();
+    const std::int64_t seconds = frames / rate, rest = frames % rate;
+    if (seconds >= most / 1000) return most;
+    return std::min(seconds * 1000 + rest * 1000 / rate, most);
 }
 
 // Adds frames of C source channels to D outputs. Both counts are constants here so that the
@@ -143,7 +149,7 @@ void Accumulate(const Gains& gains, int sourceChannels, int outputs, const float
 
 Mixer::Mixer(int outputChannels, int outputRate, int channelCount)
     : outputChannels_(outputChannels), outputRate_(outputRate), channels_(channelCount),
-      block_(kBlockFrames * 2) {
+      resamplers_(static_cast<std::size_t>(channelCount)), block_(kBlockFrames * 2) {
     assert(outputChannels == 1 || outputChannels == 2 || outputChannels == 4 || outputChannels == 6 ||
            outputChannels == 8);
 }
@@ -232,8 +238,20 @@ bool Mixer::Play(int index, std::uint32_t soundHandle, bool paused, std::uint32_
     channel.Sound = soundSlot;
     channel.Paused = paused;
     const PcmFormat& format = sounds_[soundSlot].Data.Format;
-    channel.Step =
-        format.Rate > 0 ? (static_cast<std::uint64_t>(format.Rate) << 32) / outputRate_ : kUnitStep;
+    channel.Ratio = format.Rate > 0 ? static_cast<double>(outputRate_) / format.Rate : 1.0;
+    // The resampler is made here, on the caller's thread, never in the pull.
+    Resampler& resampler = resamplers_[static_cast<std::size_t>(index)];
+    const int sourceChannels = std::max(format.Channels, 1);
+    if (channel.Ratio != 1.0 &&
+        (!resampler.State || resampler.Channels != sourceChannels || resampler.Rate != format.Rate)) {
+        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
+        soxr_error_t error = nullptr;
+        resampler.State.reset(soxr_create(format.Rate, outputRate_, static_cast<unsigned>(sourceChannels), &error,
+                                          &io, &quality, nullptr));
+        resampler.Channels = resampler.State ? sourceChannels : 0;
+        resampler.Rate = resampler.State ? format.Rate : 0;
+    }
     UpdateGains(channel);
     *channelHandle = MakeHandle(channel.Generation, static_cast<std::size_t>(index));
     return true;
@@ -316,6 +334,10 @@ bool Mixer::GetPositionMs(std::uint32_t handle, unsigned* ms) {
     if (!channel) return false;
     const SoundData& data = DataOf(*channel);
     std::int64_t frame = data.Stream ? data.Stream->Position() : channel->Position;
+    if (channel->Primed) {
+        frame -= static_cast<std::int64_t>(channel->Held);
+        if (frame < 0) frame = data.Loop ? frame + data.Format.Frames : 0; // heard before the wrap
+    }
     *ms = static_cast<unsigned>(FramesToMs(frame, data.Format.Rate));
     return true;
 }
@@ -390,10 +412,10 @@ void Mixer::Mix(float* out, std::size_t frames) {
 
 void Mixer::MixChannel(Channel& channel, float* out, std::size_t frames) {
     const bool stereo = DataOf(channel).Format.Channels == 2;
+    const auto index = static_cast<std::size_t>(&channel - channels_.data());
     for (std::size_t done = 0; done < frames;) {
         std::size_t want = std::min(kBlockFrames, frames - done);
-        std::size_t got =
-            stereo ? Pull<2>(channel, block_.data(), want) : Pull<1>(channel, block_.data(), want);
+        std::size_t got = Pull(index, block_.data(), want);
         float* to = out + done * outputChannels_;
         Accumulate(channel.Gains, stereo ? 2 : 1, outputChannels_, block_.data(), got, to);
         done += got;
@@ -406,55 +428,62 @@ void Mixer::MixChannel(Channel& channel, float* out, std::size_t frames) {
     }
 }
 
-// Frames of the channel's source at the output rate, by linear interpolation between the two
-// source frames around each output frame (or copied when the rates agree). Fewer than asked
-// when the source has no more frames for now.
-template <int C>
-std::size_t Mixer::Pull(Channel& channel, float* to, std::size_t frames) {
+// Frames of a channel's source at the output rate: copied when the rates agree, else through
+// the channel's resampler. Fewer than asked when the source has no more frames for now.
+std::size_t Mixer::Pull(std::size_t index, float* to, std::size_t frames) {
+    Channel& channel = channels_[index];
+    if (channel.Ratio != 1.0) return Resample(index, to, frames);
+    const std::size_t c = static_cast<std::size_t>(DataOf(channel).Format.Channels);
     std::size_t done = 0;
     const float* span;
-    if (channel.Step == kUnitStep) {
-        while (done < frames) {
-            std::size_t n = std::min(Readable(channel, &span), frames - done);
-            if (n == 0) break;
-            std::memcpy(to + done * C, span, n * C * sizeof(float));
-            Consume(channel, n);
-            done += n;
-        }
-        return done;
-    }
-
-    // Offset is the position in source frames, 32.32, counted from the held frame Previous
-    // (index 0) into the span at the read head (indices 1 on). A fresh start puts the first
-    // frame of the span at position 1, so the first output frame is exactly that frame.
-    if (!channel.Primed) {
-        channel.Offset = kUnitStep;
-        channel.Primed = true;
-    }
-    constexpr float kScale = 1.0f / 4294967296.0f;
-    std::uint64_t offset = channel.Offset;
     while (done < frames) {
-        const std::size_t available = Readable(channel, &span);
-        if (available == 0) break;
-        for (; done < frames; ++done, offset += channel.Step) {
-            const std::uint64_t index = offset >> 32;
-            if (index >= available) break; // the right neighbour is not in this span
-            const float* left = index == 0 ? channel.Previous : span + (index - 1) * C;
-            const float* right = span + index * C;
-            const float t = static_cast<float>(static_cast<std::uint32_t>(offset)) * kScale;
-            for (int c = 0; c < C; ++c)
-                to[done * C + c] = left[c] + (right[c] - left[c]) * t;
-        }
-        // Frames passed over are consumed; the last of them is held as the next left neighbour.
-        const std::size_t passed = static_cast<std::size_t>(std::min<std::uint64_t>(offset >> 32, available));
-        if (passed > 0) {
-            std::copy_n(span + (passed - 1) * C, C, channel.Previous);
-            Consume(channel, passed);
-            offset -= static_cast<std::uint64_t>(passed) << 32;
-        }
+        std::size_t n = std::min(Readable(channel, &span), frames - done);
+        if (n == 0) break;
+        std::memcpy(to + done * c, span, n * c * sizeof(float));
+        Consume(channel, n);
+        done += n;
     }
-    channel.Offset = offset;
     return done;
+}
+
+// A band-limited resampler (libsoxr at its low-quality setting: a 16-bit-precise polyphase
+// filter) keeps the images of the source's spectrum out of the audible band, which interpolating
+// between neighbours does not. It holds its filter's look-ahead; at the end of a sound that is
+// flushed out before the channel counts as done.
+std::size_t Mixer::Resample(std::size_t index, float* to, std::size_t frames) {
+    Channel& channel = channels_[index];
+    Resampler& resampler = resamplers_[index];
+    soxr_t state = resampler.State.get();
+    if (!state) return 0; // no resampler could be made: silent
+    const std::size_t c = static_cast<std::size_t>(resampler.Channels);
+    if (!channel.Primed) {
+        soxr_clear(state);
+        channel.Primed = true;
+        channel.Held = 0;
+    }
+    std::size_t done = 0;
+    while (done < frames) {
+        const float* span = nullptr;
+        const std::size_t available = Readable(channel, &span);
+        const bool end = available == 0 && Finished(channel);
+        if (available == 0 && !end) break; // a stream that ran dry: wait for the decoder
+        // Only as much input as the output needs and the filter looks ahead, so the store stays
+        // small (the position subtracts it).
+        const auto needed = static_cast<std::size_t>(static_cast<double>(frames - done) / channel.Ratio) + 64;
+        std::size_t used = 0, made = 0;
+        if (soxr_process(state, end ? nullptr : span, std::min(available, needed), &used, to + done * c,
+                         frames - done, &made) != nullptr)
+            break;
+        Consume(channel, used);
+        done += made;
+        channel.Held += static_cast<double>(used) - static_cast<double>(made) / channel.Ratio;
+        if (used == 0 && made == 0) break;
+    }
+    return done;
+}
+
+void Mixer::ResamplerDeleter::operator()(soxr_t resampler) const {
+    soxr_delete(resampler);
 }
 
 std::size_t Mixer::Readable(Channel& channel, const float** frames) {

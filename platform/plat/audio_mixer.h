@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+
+typedef struct soxr* soxr_t;
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -76,10 +78,18 @@ private:
         SpeakerLevels Levels{1, 1, 1, 1, 1, 1, 1, 1};
         plat::audio::Gains Gains{};
         std::int64_t Position = 0; // read head of a sample
-        std::uint64_t Step = 0;    // source frames per output frame, 32.32
-        std::uint64_t Offset = 0;  // resampling position, see Pull
-        bool Primed = false;
-        float Previous[2] = {};
+        double Ratio = 1.0;        // output frames per source frame
+        bool Primed = false;       // the resampler has been reset for the current read head
+        double Held = 0;           // source frames read but not yet heard (the resampler's store)
+    };
+    // A channel's band-limited resampler (libsoxr), made on the caller's thread when the
+    // channel starts a sound of another rate or channel count, kept while they stay.
+    struct ResamplerDeleter {
+        void operator()(soxr_t resampler) const;
+    };
+    struct Resampler {
+        std::unique_ptr<struct soxr, ResamplerDeleter> State;
+        int Channels = 0, Rate = 0;
     };
 
     SoundSlot* FindSound(std::uint32_t handle);
@@ -88,8 +98,8 @@ private:
     const SoundData& DataOf(const Channel& channel) const { return sounds_[channel.Sound].Data; }
 
     void MixChannel(Channel& channel, float* out, std::size_t frames);
-    template <int C>
-    std::size_t Pull(Channel& channel, float* to, std::size_t frames);
+    std::size_t Pull(std::size_t index, float* to, std::size_t frames);
+    std::size_t Resample(std::size_t index, float* to, std::size_t frames);
     std::size_t Readable(Channel& channel, const float** frames);
     void Consume(Channel& channel, std::size_t frames);
     bool Finished(const Channel& channel) const;
@@ -99,6 +109,7 @@ private:
     const int outputRate_;
     std::vector<SoundSlot> sounds_;
     std::vector<Channel> channels_;
+    std::vector<Resampler> resamplers_; // one per channel
     std::vector<float> block_; // one block of a channel's frames at the output rate
 };
 

@@ -28,4 +28,9 @@ bool DeleteFileIfExists(const std::string& path);
 
 bool CreateFolders(const std::string& path);   // like mkdir -p
 
+// Deletes the "<path>.tmp<pid>" files of WriteFileAtomic that a process no longer running left
+// behind (killed between create and rename); a running process's file is a write in progress
+// and stays. Returns how many went.
+int RemoveLeftoverTempFiles(const std::string& path);
+
 } // namespace plat

@@ -52,6 +52,18 @@ Point WindowToGame(Point p, Size window) {
 
 Renderer::~Renderer() = default;
 
+FramePacer::FramePacer(int refreshHz) : period_(0.95 * 1000.0 / (refreshHz > 0 ? refreshHz : 60)) {}
+
+double FramePacer::Wait(double now) {
+    if (now >= next_) {
+        next_ = now + period_;
+        return 0;
+    }
+    const double wait = next_ - now;
+    next_ += period_;
+    return wait;
+}
+
 class NullRenderer::NullTexture : public Texture {
 public:
     NullTexture(int width, int height, int number) : Texture(width, height), Number(number) {}

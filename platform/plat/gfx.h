@@ -132,9 +132,24 @@ private:
 enum class DeviceState { Ok, Lost, NeedsReset };
 
 struct RendererSettings {
-    bool VSync = false;           // wait for the vertical retrace; full screen only
+    bool VSync = false;           // present once per display frame: wait for the retrace
     bool LinearFiltering = false; // scaled pictures are filtered linearly, else nearest pixel
     bool Accelerated = true;      // false: any driver, SDL's software renderer included
+};
+
+// Holds presentation to at most one frame per display period where the driver does not wait
+// for the retrace itself (a software renderer, a virtual display). It aims a little faster than
+// the display, so a driver that does wait is never held back to every second retrace; a late
+// frame starts the count afresh instead of hurrying the next ones.
+class FramePacer {
+public:
+    explicit FramePacer(int refreshHz);
+    // Milliseconds to wait before presenting at time now (a steady clock, in milliseconds).
+    double Wait(double now);
+
+private:
+    double period_;
+    double next_ = 0;
 };
 
 class Renderer {

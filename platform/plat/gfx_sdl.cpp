@@ -113,6 +113,12 @@ struct TextTexture {
 
 // ---- Renderer ----------------------------------------------------------------------------
 
+// The refresh rate of the display the window is on; 0 when the display does not say.
+int RefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    return SDL_GetWindowDisplayMode(window, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
 class SdlRenderer final : public Renderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, SdlWindow& window, const RendererSettings& settings)
@@ -171,7 +177,13 @@ public:
         SDL_RenderCopy(renderer_, entry.Handle.get(), nullptr, &dest);
     }
 
-    void EndFrame() override { SDL_RenderPresent(renderer_); }
+    void EndFrame() override {
+        if (settings_.VSync) {
+            const double now = SDL_GetPerformanceCounter() * 1000.0 / SDL_GetPerformanceFrequency();
+            if (const double wait = pacer_.Wait(now); wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
+        }
+        SDL_RenderPresent(renderer_);
+    }
 
     void PresentFrame(const Image& frame) override {
         BeginFrame();
@@ -296,6 +308,7 @@ private:
     SDL_Renderer* renderer_;
     SdlWindow& window_;
     RendererSettings settings_;
+    FramePacer pacer_{RefreshRate(window_.Handle())};
     std::vector<std::unique_ptr<SdlTexture>> textures_;
     TextCache<TextTexture> text_;
     SdlTexturePtr frame_; // the software back end's frame
@@ -398,7 +411,7 @@ std::unique_ptr<Renderer> CreateRenderer(Window& window, const RendererSettings&
     auto* sdlWindow = dynamic_cast<SdlWindow*>(&window);
     if (!sdlWindow) return std::make_unique<NullRenderer>();
     Uint32 flags = settings.Accelerated ? SDL_RENDERER_ACCELERATED : 0;
-    if (settings.VSync && window.FullScreen()) flags |= SDL_RENDERER_PRESENTVSYNC;
+    if (settings.VSync) flags |= SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow->Handle(), -1, flags);
     if (!renderer) {
         SetError(error,

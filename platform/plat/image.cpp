@@ -57,6 +57,18 @@ struct Blender {
         if constexpr (UseBrightness) s = Darken(s, Brightness);
         d = a == 255 ? s | 0xFF000000u : Mix(s, d, a);
     }
+
+    // The same for a source whose colour is already multiplied by its alpha: d * (255 - a) / 255
+    // is added. A premultiplied channel never exceeds its alpha, so no channel overflows.
+    void Premultiplied(std::uint32_t& d, std::uint32_t s) const {
+        if constexpr (UseMaster)
+            s = Div255Lanes((s >> 8 & 0x00FF00FFu) * MasterAlpha) << 8 | Div255Lanes((s & 0x00FF00FFu) * MasterAlpha);
+        const std::uint32_t a = s >> 24;
+        if (a == 0) return;
+        if constexpr (UseBrightness) s = Darken(s, Brightness);
+        const std::uint32_t ia = 255 - a;
+        d = s + (Div255Lanes((d >> 8 & 0x00FF00FFu) * ia) << 8 | Div255Lanes((d & 0x00FF00FFu) * ia));
+    }
 };
 
 // Calls body with the Blender for the given master alpha and brightness (0-255 after clamping).
@@ -110,9 +122,9 @@ struct Sample {
 
 // Samples for the target coordinates first..last-1 of a destination span [destStart, destStart +
 // destLength) that shows source coordinates [srcStart, srcStart + srcLength).
-std::vector<Sample> Samples(int first, int last, int destStart, long long destLength, int srcStart,
-                            long long srcLength, StretchFilter filter) {
-    std::vector<Sample> out;
+void Samples(std::vector<Sample>& out, int first, int last, int destStart, long long destLength, int srcStart,
+             long long srcLength, StretchFilter filter) {
+    out.clear();
     out.reserve(static_cast<std::size_t>(last - first));
     for (int t = first; t < last; ++t) {
         Wide centre2 =
@@ -132,7 +144,6 @@ std::vector<Sample> Samples(int first, int last, int destStart, long long destLe
         }
         out.push_back({srcStart + i, srcStart + std::min<int>(i + 1, static_cast<int>(srcLength - 1)), f});
     }
-    return out;
 }
 
 // Colour of p and q mixed with weight f (0-256) on q, rounded; alpha left 0.
@@ -141,33 +152,34 @@ inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
            (((p & 0xFF00u) * (256 - f) + (q & 0xFF00u) * f + 0x8000u) >> 8 & 0xFF00u);
 }
 
-// Colours weighted by alpha as well, so a transparent neighbour only thins the result out
-// instead of darkening it. Only edges of a shape come here.
-std::uint32_t BilinearMixedAlpha(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
-                                 std::uint32_t fx, std::uint32_t fy) {
-    const std::uint32_t s[4] = {p0, p1, p2, p3};
-    const std::uint64_t w[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-    std::uint64_t a = 0, r = 0, g = 0, b = 0;
-    for (int k = 0; k < 4; ++k) {
-        std::uint64_t aw = (s[k] >> 24) * w[k];
-        a += aw;
-        r += RedOf(s[k]) * aw;
-        g += GreenOf(s[k]) * aw;
-        b += BlueOf(s[k]) * aw;
-    }
-    if (a == 0) return 0;
-    return Argb(static_cast<int>((a + 32768) >> 16), static_cast<int>((r + a / 2) / a),
-                static_cast<int>((g + a / 2) / a), static_cast<int>((b + a / 2) / a));
+// p with its colour multiplied by its alpha (/255).
+inline std::uint32_t Premultiply(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    return (p & 0xFF000000u) | Div255Lanes((p >> 8 & 0xFFu) * a) << 8 | Div255Lanes((p & 0x00FF00FFu) * a);
 }
 
-// The four source pixels around a target pixel (top-left, top-right, bottom-left,
-// bottom-right) mixed with weights fx and fy (0-256) on the right and bottom ones.
-inline std::uint32_t Bilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
-                              std::uint32_t fx, std::uint32_t fy) {
+// All four channels of p and q mixed with weight f (0-256) on q, rounded.
+inline std::uint32_t Lerp4(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
+    const std::uint32_t g = 256 - f;
+    return (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8 & 0x00FF00FFu) |
+           (((p >> 8 & 0x00FF00FFu) * g + (q >> 8 & 0x00FF00FFu) * f + 0x00800080u) & 0xFF00FF00u);
+}
+
+// The four source pixels around a target pixel (top-left, top-right, bottom-left, bottom-right)
+// mixed with weights fx and fy (0-256) on the right and bottom ones, put onto d. Inside a shape
+// all four have one alpha and their colours mix as they are; at its edges they are mixed
+// premultiplied, so a transparent neighbour only thins the colour out instead of darkening it.
+template <class Blend>
+inline void BlendBilinear(const Blend& blend, std::uint32_t& d, std::uint32_t p0, std::uint32_t p1,
+                          std::uint32_t p2, std::uint32_t p3, std::uint32_t fx, std::uint32_t fy) {
     const std::uint32_t a0 = p0 >> 24;
-    if (a0 == p1 >> 24 && a0 == p2 >> 24 && a0 == p3 >> 24)
-        return a0 == 0 ? 0 : a0 << 24 | Lerp(Lerp(p0, p1, fx), Lerp(p2, p3, fx), fy);
-    return BilinearMixedAlpha(p0, p1, p2, p3, fx, fy);
+    if (a0 == p1 >> 24 && a0 == p2 >> 24 && a0 == p3 >> 24) {
+        if (a0 != 0) blend(d, a0 << 24 | Lerp(Lerp(p0, p1, fx), Lerp(p2, p3, fx), fy));
+        return;
+    }
+    if ((fx | fy) == 0) return blend(d, p0); // on a source pixel: the pixel itself, exactly
+    blend.Premultiplied(d, Lerp4(Lerp4(Premultiply(p0), Premultiply(p1), fx),
+                                 Lerp4(Premultiply(p2), Premultiply(p3), fx), fy));
 }
 
 } // namespace
@@ -219,10 +231,10 @@ void StretchImage(Image& target, const Rect& dest, const Image& source, const Re
     // The mapping comes from the whole destination, so clipping never shifts the picture.
     long long destWidth = static_cast<long long>(dest.Right) - dest.Left;
     long long destHeight = static_cast<long long>(dest.Bottom) - dest.Top;
-    std::vector<Sample> columns =
-        Samples(visible.Left, visible.Right, dest.Left, destWidth, src.Left, src.Width(), filter);
-    std::vector<Sample> rows =
-        Samples(visible.Top, visible.Bottom, dest.Top, destHeight, src.Top, src.Height(), filter);
+    // Kept between draws, so a frame of many stretched objects allocates nothing.
+    thread_local std::vector<Sample> columns, rows;
+    Samples(columns, visible.Left, visible.Right, dest.Left, destWidth, src.Left, src.Width(), filter);
+    Samples(rows, visible.Top, visible.Bottom, dest.Top, destHeight, src.Top, src.Height(), filter);
 
     WithBlender(masterAlpha, brightness, [&](auto blend) {
         for (int y = visible.Top; y < visible.Bottom; ++y) {
@@ -235,10 +247,11 @@ void StretchImage(Image& target, const Rect& dest, const Image& source, const Re
                     blend(d[i], s0[columns[i].i0]);
                 continue;
             }
+            const auto fy = static_cast<std::uint32_t>(sy.f);
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 const Sample& sx = columns[i];
-                blend(d[i], Bilinear(s0[sx.i0], s0[sx.i1], s1[sx.i0], s1[sx.i1],
-                                     static_cast<std::uint32_t>(sx.f), static_cast<std::uint32_t>(sy.f)));
+                BlendBilinear(blend, d[i], s0[sx.i0], s0[sx.i1], s1[sx.i0], s1[sx.i1],
+                              static_cast<std::uint32_t>(sx.f), fy);
             }
         }
     });

@@ -176,21 +176,35 @@ bool DecodeJpeg(JpegReadState& state, std::string_view bytes) {
         std::snprintf(state.Message, sizeof state.Message, "picture size out of range");
         std::longjmp(state.Jump, 1);
     }
-    info.out_color_space = JCS_RGB;
+    // libjpeg converts CMYK (and YCCK, to CMYK) no further; the step to RGB is ours.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const int components = cmyk ? 4 : 3;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3) {
+    if (info.output_components != components) {
         std::snprintf(state.Message, sizeof state.Message, "unsupported colour layout");
         std::longjmp(state.Jump, 1);
     }
+    // Adobe's programs, and those that follow them, store CMYK inverted (255 = no ink).
+    const bool inverted = info.saw_Adobe_marker;
     state.Picture = MakeImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
-    state.Row.resize(std::size_t(info.output_width) * 3);
+    state.Row.resize(std::size_t(info.output_width) * components);
     while (info.output_scanline < info.output_height) {
         int y = static_cast<int>(info.output_scanline);
         JSAMPROW row = state.Row.data();
         jpeg_read_scanlines(&info, &row, 1);
         std::uint32_t* out = state.Picture.Row(y);
-        for (int x = 0; x < state.Picture.Width; ++x)
-            out[x] = Rgb(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        for (int x = 0; x < state.Picture.Width; ++x) {
+            const unsigned char* p = row + components * x;
+            if (!cmyk) {
+                out[x] = Rgb(p[0], p[1], p[2]);
+                continue;
+            }
+            // Each channel is what neither its ink nor the black takes away.
+            const auto clear = [inverted](unsigned char v) { return inverted ? v : 255 - v; };
+            const int k = clear(p[3]);
+            out[x] = Rgb(clear(p[0]) * k / 255, clear(p[1]) * k / 255, clear(p[2]) * k / 255);
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

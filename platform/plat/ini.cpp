@@ -53,8 +53,11 @@ std::optional<std::string> IniFile::Read(std::string_view section, std::string_v
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view fallback) const {
-    auto value = Read(section, key);
-    return value ? *value : std::string(fallback);
+    if (auto value = Read(section, key)) return *value;
+    // The Windows functions hand back a default without its trailing blanks.
+    while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t'))
+        fallback.remove_suffix(1);
+    return std::string(fallback);
 }
 
 bool IniFile::SectionExists(std::string_view section) const {
@@ -105,6 +108,12 @@ std::string ReadProfileString(const std::string& file, std::string_view section,
 
 bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,
                         std::string_view value) {
+    // An IniFile without a path lives in memory only; here nothing would be written at all.
+    if (file.empty()) {
+        Warning("cannot write the setting [" + std::string(section) + "] " + std::string(key) +
+                ": no file name given");
+        return false;
+    }
     return IniFile(file).WriteString(section, key, value);
 }
 

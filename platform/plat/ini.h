@@ -5,10 +5,13 @@
 // - blanks around names and values are trimmed; one pair of surrounding quotes is removed;
 // - a line starting with ";" is a comment; there are no inline comments;
 // - a key present with an empty value reads as "", not as the default;
-// - CR LF, LF and CR line ends are accepted.
+// - CR LF, LF and CR line ends are accepted;
+// - a default is returned without its trailing blanks.
 // Writes replace a value in place, append a missing key at the end of its section and a
 // missing section at the end of the file, keep every other line as it was, and go through
-// a temporary file and a rename.
+// a temporary file and a rename. An appended section is set off by one blank line when the
+// file does not already end in one: our own choice (the Windows functions write none), so the
+// file stays readable for the person who edits it by hand; readers skip blank lines.
 #pragma once
 #include <optional>
 #include <string>
@@ -69,7 +72,8 @@ private:
     std::unordered_map<std::string, SectionIndex> sections_;   // first section of each name, upper-cased
 };
 
-// One-shot forms of the profile functions: each opens the file anew.
+// One-shot forms of the profile functions: each opens the file anew. A write with an empty
+// file name is refused (false, with a warning).
 std::string ReadProfileString(const std::string& file, std::string_view section, std::string_view key,
                               std::string_view fallback);
 bool WriteProfileString(const std::string& file, std::string_view section, std::string_view key,

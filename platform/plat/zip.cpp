@@ -59,7 +59,8 @@ std::optional<zip_uint64_t> FindMember(zip_t* archive, const std::string& name) 
     return found;
 }
 
-std::optional<std::string> ReadMember(zip_t* archive, zip_uint64_t index, std::size_t maxSize, std::string* error) {
+std::optional<std::string> ReadMember(zip_t* archive, zip_uint64_t index, std::size_t maxSize,
+                                      std::string* error) {
     const std::string tooLarge = "member larger than " + std::to_string(maxSize) + " bytes";
     // The declared size refuses an honest bomb before any work; the read below is bounded
     // anyway, since a hostile archive may declare less than it holds.
@@ -102,7 +103,8 @@ bool IsZipData(const std::string& bytes) {
 
 std::optional<std::string> ReadZipMember(const std::string& archivePath, const std::string& memberName,
                                          std::size_t maxSize, std::string* error) {
-    const std::size_t maxArchive = maxSize > SIZE_MAX - ArchiveOverhead ? SIZE_MAX : maxSize + ArchiveOverhead;
+    const std::size_t maxArchive =
+        maxSize > SIZE_MAX - ArchiveOverhead ? SIZE_MAX : maxSize + ArchiveOverhead;
     auto bytes = ReadFileBytes(archivePath, error, maxArchive);
     if (!bytes) return std::nullopt;
     return ReadZipMemberFromMemory(*bytes, memberName, maxSize, error);
@@ -141,7 +143,8 @@ std::vector<std::string> ListZipMembers(const std::string& archivePath) {
     return names;
 }
 
-std::optional<std::string> MakeZip(const std::vector<ZipMember>& members, std::string* error, bool fixedTime) {
+std::optional<std::string> MakeZip(const std::vector<ZipMember>& members, std::string* error,
+                                   bool fixedTime) {
     // libzip writes no archive at all without members.
     if (members.empty()) {
         SetError(error, "no members to write");

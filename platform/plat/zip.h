@@ -20,8 +20,9 @@ bool IsZipData(const std::string& bytes);   // starts with a local file header
 constexpr std::size_t ArchiveOverhead = 64 * 1024;
 std::optional<std::string> ReadZipMember(const std::string& archivePath, const std::string& memberName,
                                          std::size_t maxSize, std::string* error = nullptr);
-std::optional<std::string> ReadZipMemberFromMemory(const std::string& archiveBytes, const std::string& memberName,
-                                                   std::size_t maxSize, std::string* error = nullptr);
+std::optional<std::string> ReadZipMemberFromMemory(const std::string& archiveBytes,
+                                                   const std::string& memberName, std::size_t maxSize,
+                                                   std::string* error = nullptr);
 std::vector<std::string> ListZipMembers(const std::string& archivePath);
 
 using ZipMember = std::pair<std::string, std::string>;   // name, bytes

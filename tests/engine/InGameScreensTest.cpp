@@ -160,13 +160,12 @@ TEST_F(InGameScreens, TheHoverSoundPlaysOnEntryOnly) {
     const struct {
         int X, Y, Plays;
     } steps[] = {
-        {100, 100, 0}, // outside every button
-        {400, 220, 1}, // enters continue
-        {410, 230, 1}, // moves within it
-        {420, 240, 1},
-        {400, 260, 2}, // straight into load
-        {600, 260, 2}, // leaves the menu
-        {400, 260, 3}, // enters load again
+        {100, 100, 0},                // outside every button
+        {400, 220, 1},                // enters continue
+        {410, 230, 1},                // moves within it
+        {420, 240, 1}, {400, 260, 2}, // straight into load
+        {600, 260, 2},                // leaves the menu
+        {400, 260, 3},                // enters load again
     };
     for (const auto& s : steps) {
         moveTo(s.X, s.Y);
@@ -189,15 +188,15 @@ TEST_F(InGameScreens, EachScreenDrawsItsPicturesWithTheButtonUnderThePointer) {
     const auto box = Drawn(530, 320);
     ASSERT_EQ(box.size(), 3u);
     EXPECT_EQ(box[0], Sprite(220, 220, 110));
-    EXPECT_EQ(box[1], "TextOut 252 255 799 588 400 0 6 1 E6E6E6 Willst du das Spiel wirklich beenden?");
+    EXPECT_EQ(box[1], "TextOut 252 255 799 588 400 0 0 1 E6E6E6 Willst du das Spiel wirklich beenden?");
     EXPECT_EQ(box[2], Sprite(522, 305, 112));
     EXPECT_TRUE(rm::MouseOverText.empty());
 
     GUISmallState.Mode = QGUISmall::OverwriteQuestion;
     const auto overwrite = Drawn(0, 0);
     ASSERT_EQ(overwrite.size(), 3u);
-    EXPECT_EQ(overwrite[1], "TextOut 300 240 799 588 400 0 6 1 E6E6E6 Willst du diesen Spielstand");
-    EXPECT_EQ(overwrite[2], "TextOut 312 267 799 588 400 0 6 1 E6E6E6 wirklich überschreiben?");
+    EXPECT_EQ(overwrite[1], "TextOut 300 240 799 588 400 0 0 1 E6E6E6 Willst du diesen Spielstand");
+    EXPECT_EQ(overwrite[2], "TextOut 312 267 799 588 400 0 0 1 E6E6E6 wirklich überschreiben?");
     GUISmallState.Open = false;
 
     // The save screen: slot 2 used, the pointer on row 2; slot 1 is the first free one.
@@ -210,9 +209,9 @@ TEST_F(InGameScreens, EachScreenDrawsItsPicturesWithTheButtonUnderThePointer) {
     ASSERT_EQ(save.size(), 1u + 2 * 9 + 1 + 1);
     EXPECT_EQ(save[0], Sprite(80, 86, 120));
     EXPECT_EQ(save[1], Sprite(80, 150, 123)) << "row 1 is selected";
-    EXPECT_EQ(save[2], "TextOut 110 158 799 588 400 0 6 1 E6E6E6 - Leer -");
+    EXPECT_EQ(save[2], "TextOut 110 158 799 588 400 0 0 1 E6E6E6 - Leer -");
     EXPECT_EQ(save[3], Sprite(80, 182, 124)) << "row 2 under the pointer";
-    EXPECT_EQ(save[4].rfind("TextOut 110 190 799 588 400 0 6 1 00FFFF ", 0), 0u) << save[4];
+    EXPECT_EQ(save[4].rfind("TextOut 110 190 799 588 400 0 0 1 00FFFF ", 0), 0u) << save[4];
     EXPECT_NE(save[4].find(", Eingang"), std::string::npos) << save[4];
     EXPECT_EQ(save[5], Sprite(80, 214, 122));
     EXPECT_EQ(save[19], Sprite(80, 438, 125));
@@ -224,11 +223,14 @@ TEST_F(InGameScreens, EachScreenDrawsItsPicturesWithTheButtonUnderThePointer) {
     QGUILaden::OpenLoadScreen();
     const auto load = Drawn(400, 480);
     const std::vector<std::string> expected = {
-        Sprite(80, 70, 121), Sprite(80, 134, 123), Sprite(80, 166, 122), Sprite(80, 198, 122),
+        Sprite(80, 70, 121),
+        Sprite(80, 134, 123),
+        Sprite(80, 166, 122),
+        Sprite(80, 198, 122),
     };
     ASSERT_GE(load.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(load.begin(), load.begin() + 4), expected);
-    EXPECT_EQ(load[4].rfind("TextOut 110 206 799 588 400 0 6 1 E6E6E6 ", 0), 0u) << "slot 2's row";
+    EXPECT_EQ(load[4].rfind("TextOut 110 206 799 588 400 0 0 1 E6E6E6 ", 0), 0u) << "slot 2's row";
     EXPECT_EQ(load[load.size() - 3], Sprite(80, 454, 125));
     EXPECT_EQ(load[load.size() - 2], Sprite(74, 105, 128));
     EXPECT_EQ(load.back(), Sprite(349, 461, 126));
@@ -328,7 +330,8 @@ TEST_F(InGameScreens, TheMenuOpensTheScreensAndWritesTheAutomaticSlotFirst) {
     Form.LBActionScripts.Clear();
     QGUIMenue::OpenInGameMenu();
     ClickAt(400, 340); // main menu
-    EXPECT_EQ(Queued(), (std::vector<std::string>{"SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"}));
+    EXPECT_EQ(Queued(),
+              (std::vector<std::string>{"SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"}));
     EXPECT_FALSE(QGUIMenue::AnyInGameScreenOpen());
 }
 
@@ -357,7 +360,7 @@ TEST_F(InGameScreens, AFailedSaveIsShownAndF10AsksBeforeQuitting) {
     EXPECT_EQ(GUISmallState.Mode, QGUISmall::MessageBox);
     EXPECT_EQ(Drawn(620, 320),
               (std::vector<std::string>{Sprite(220, 220, 113),
-                                        "TextOut 252 255 799 588 400 0 6 1 E6E6E6 Spielstand konnte nicht "
+                                        "TextOut 252 255 799 588 400 0 0 1 E6E6E6 Spielstand konnte nicht "
                                         "gespeichert werden.",
                                         Sprite(600, 305, 114)}));
     ClickAt(620, 320);
@@ -381,8 +384,10 @@ TEST_F(InGameScreens, TheDateLineHasNoLeadingZerosButTheMinutes) {
     StorageForm.SGQScene.SetRowCount(5);
     StorageForm.SGQScene.SetCell(0, 4, "scene5");
     StorageForm.SGQScene.SetCell(1, 4, "05 Leuchtturm");
-    EXPECT_EQ(QGUILaden::DateLine(46056.9, 12 + 9.0 / 24 + 5.0 / 1440, 4), "Dienstag 3.2.2026 9:05, Leuchtturm");
-    EXPECT_EQ(QGUILaden::DateLine(36525.0, 23.0 / 24 + 59.0 / 1440, 4), "Freitag 31.12.1999 23:59, Leuchtturm");
+    EXPECT_EQ(QGUILaden::DateLine(46056.9, 12 + 9.0 / 24 + 5.0 / 1440, 4),
+              "Dienstag 3.2.2026 9:05, Leuchtturm");
+    EXPECT_EQ(QGUILaden::DateLine(36525.0, 23.0 / 24 + 59.0 / 1440, 4),
+              "Freitag 31.12.1999 23:59, Leuchtturm");
     EXPECT_EQ(QGUILaden::DateLine(0, 0, 4), "Samstag 30.12.1899 0:00, Leuchtturm");
 }
 

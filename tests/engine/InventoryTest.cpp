@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr int Back = 900, BackOV = 901, Green = 902, GreenOV = 903, Left = 904, LeftOV = 905, Right = 906,
-              RightOV = 907;
+constexpr int Back = 900, BackOV = 901, Green = 902, Left = 904, Right = 906, RightOV = 907;
 
 class InventoryTest : public ScriptFixture {
 protected:

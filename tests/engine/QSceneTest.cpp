@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -437,6 +438,19 @@ TEST_F(SceneLoader, BadCellsTakeTheirDefaultsAndAreReported) {
              EXPECT_EQ(rm::SceneObjects[2].Waypoints[1], "0,420,0,0");
              EXPECT_EQ(rm::SceneObjects[2].WaypointsGiven[1], "0,420,0,0");
          }},
+        {"way point X beyond the limits", s.SGQWaypoint, 3, 1, "2147483647",
+         "object 2, way point 2: \"2147483647,420,0,0\" lies outside the way-point limits; \"10000,420,0,0\" taken",
+         [] {
+             EXPECT_EQ(rm::SceneObjects[2].Waypoints[1], "10000,420,0,0");
+             EXPECT_EQ(rm::SceneObjects[2].WaypointsGiven[1], "10000,420,0,0");
+         }},
+        {"way-point variation beyond the limits", s.SGQWaypoint, 5, 2, "2147483647", "object 2, way point 3",
+         [] {
+             EXPECT_EQ(rm::SceneObjects[2].WaypointsGiven[2], "350,450,1000,10");
+             int x = 0;
+             ASSERT_EQ(std::sscanf(rm::SceneObjects[2].Waypoints[2].c_str(), "%d", &x), 1);
+             EXPECT_TRUE(x >= 350 && x < 1350) << x;
+         }},
         {"hot spot CURSORX", s.SGQHotspot, 9, 1, "x", "hot spot 2 CURSORX",
          [] { EXPECT_EQ(rm::HotSpots[2].HelpX, -100); }},
         {"hot spot VISITSCENE", s.SGQHotspot, 8, 2, "200", "hot spot 3 VISITSCENE: 200 is outside",
@@ -567,6 +581,22 @@ TEST_F(SceneLoader, APlainRoundStartsAtTheObjectsOwnPosition) {
     ASSERT_EQ(std::sscanf(cat.Waypoints[2].c_str(), "%d,%d", &x, &y), 2);
     EXPECT_TRUE(x >= 350 && x < 380 && y >= 450 && y < 460) << cat.Waypoints[2];
     EXPECT_EQ(cat.Waypoints[2].substr(cat.Waypoints[2].size() - 6), ",30,10");
+}
+
+// Whatever a list holds (a script or a saved game may have put it there), a varied point stays
+// within the limits plus the variation: no int overflows.
+TEST(Waypoints, VariationStaysWithinTheLimits) {
+    const QScene::TWaypoint cases[] = {{INT_MAX, INT_MAX, 100, 100},
+                                       {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                                       {5, 6, -3, INT_MIN}};
+    for (const QScene::TWaypoint& p : cases)
+        for (int k = 0; k < 50; ++k) {
+            const QScene::TWaypoint v = QScene::Varied(p);
+            EXPECT_TRUE(v.X >= -WaypointCoordinateLimit && v.X < WaypointCoordinateLimit + WaypointVariationLimit);
+            EXPECT_TRUE(v.Y >= -WaypointCoordinateLimit && v.Y < WaypointCoordinateLimit + WaypointVariationLimit);
+            EXPECT_TRUE(v.DX >= 0 && v.DX <= WaypointVariationLimit && v.DY >= 0 && v.DY <= WaypointVariationLimit);
+        }
+    EXPECT_EQ(QScene::WaypointText(QScene::Varied({5, 6, -3, INT_MIN})), "5,6,0,0");
 }
 
 TEST_F(SceneLoader, PointsBetweenPointsLieOnTheSegment) {

@@ -116,20 +116,11 @@ TEST_F(SaveSystem, SaveAndLoadGiveBackTheGame) {
 // A stretch of play, saved, the program ended and started again, and the save loaded: the whole
 // world is the same. Scene and hero come back through the queued re-entry lines.
 TEST_F(SaveSystem, AGameSavedQuitAndLoadedAgainIsTheSameGame) {
-    Queue({"SCRIPTOBJECTHIDE_1_1",
-           "SCRIPTOBJECTPOSITION_1_2_333_224",
-           "SCRIPTHOTSPOTACTIVE_3_TRUE",
-           "SCRIPTHOTSPOTTEXT_2_Alte Werkbank",
-           "STARTBLOCK_",
-           "SCRIPTDELETEHOTSPOTCLICK_2",
-           "SCRIPTADDHOTSPOTCLICK_2_TURNSPEAK_Sie klemmt._NULL_1200_6000",
-           "ENDBLOCK_",
-           "ITEMSHOW_4",
-           "ITEMSHOW_11",
-           "ITEMBRIGHTNESS_11_90",
-           "SCRIPTITEMSUSEABLEHOTSPOTHOTPOTNR_4_1_2",
-           "SCRIPTITEMSUSEABLEHOTSPOTBENUTZEN_4_1_1_ITEMUNPICK_",
-           "DIALOGVISUAL_2_FALSE",
+    Queue({"SCRIPTOBJECTHIDE_1_1", "SCRIPTOBJECTPOSITION_1_2_333_224", "SCRIPTHOTSPOTACTIVE_3_TRUE",
+           "SCRIPTHOTSPOTTEXT_2_Alte Werkbank", "STARTBLOCK_", "SCRIPTDELETEHOTSPOTCLICK_2",
+           "SCRIPTADDHOTSPOTCLICK_2_TURNSPEAK_Sie klemmt._NULL_1200_6000", "ENDBLOCK_", "ITEMSHOW_4",
+           "ITEMSHOW_11", "ITEMBRIGHTNESS_11_90", "SCRIPTITEMSUSEABLEHOTSPOTHOTPOTNR_4_1_2",
+           "SCRIPTITEMSUSEABLEHOTSPOTBENUTZEN_4_1_1_ITEMUNPICK_", "DIALOGVISUAL_2_FALSE",
            "POSITION_417_388"});
     RunUntilIdle();
     rm::HeroDirection = 6;
@@ -145,12 +136,21 @@ TEST_F(SaveSystem, AGameSavedQuitAndLoadedAgainIsTheSameGame) {
         bool operator==(const World&) const = default;
     };
     auto capture = [this] {
-        World w{rm::CurrentScene, rm::HeroX, rm::HeroY, rm::HeroDirection, {}, rm::GameFlags, Rows(s.SGQObject),
-                Rows(s.SGQHotspot), Rows(s.SGQActionList), Rows(s.SGDialog), rm::ScriptStateList};
+        World w{rm::CurrentScene,
+                rm::HeroX,
+                rm::HeroY,
+                rm::HeroDirection,
+                {},
+                rm::GameFlags,
+                Rows(s.SGQObject),
+                Rows(s.SGQHotspot),
+                Rows(s.SGQActionList),
+                Rows(s.SGDialog),
+                rm::ScriptStateList};
         for (const TQItem& item : rm::Items.ItemList) {
-            std::string text = std::to_string(item.ItemNumber) + " " + std::to_string(item.InInventory) + " " +
-                               std::to_string(item.BarSlot) + " " + std::to_string(item.Brightness) + " " +
-                               std::to_string(item.BrightnessTarget);
+            std::string text = std::to_string(item.ItemNumber) + " " + std::to_string(item.InInventory) +
+                               " " + std::to_string(item.BarSlot) + " " + std::to_string(item.Brightness) +
+                               " " + std::to_string(item.BrightnessTarget);
             for (const auto& entry : item.UsableHotSpots) {
                 text += "|" + std::to_string(entry.HotSpotNr) + ":" + entry.UseText;
                 for (const auto& line : entry.Script)
@@ -178,8 +178,9 @@ TEST_F(SaveSystem, AGameSavedQuitAndLoadedAgainIsTheSameGame) {
 
     Queue({"PROC_WEITERSPIELEN"});
     ASSERT_TRUE(QSaveSystem::SaveSystem_LoadSlot(4));
-    ASSERT_EQ(Queued(), (std::vector<std::string>{"STARTBLOCK_", "LOADSCENE_2", "POSITION_417_388", "ENDBLOCK_",
-                                                  "SETMIXERFADERMSEC_10", "SLEEP_50", "SETMIXERFADERMSEC_1500"}));
+    ASSERT_EQ(Queued(),
+              (std::vector<std::string>{"STARTBLOCK_", "LOADSCENE_2", "POSITION_417_388", "ENDBLOCK_",
+                                        "SETMIXERFADERMSEC_10", "SLEEP_50", "SETMIXERFADERMSEC_1500"}));
     rm::CurrentScene = 1; // what LOADSCENE_2 does
     Execute(Queued()[2]);
     const World loaded = capture();
@@ -343,9 +344,10 @@ TEST_F(SaveSystem, LoadingADamagedSlotLeavesTheGameAsItWas) {
     // Read again before every screen: the same damage is not reported again.
     for (int i = 0; i < 3; ++i)
         QSaveSystem::ReadSaveState(0);
-    EXPECT_EQ(std::count_if(warnings.Lines().begin(), warnings.Lines().end(),
-                            [](const std::string& line) { return line.find("Save0.svx") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(warnings.Lines().begin(), warnings.Lines().end(),
+                      [](const std::string& line) { return line.find("Save0.svx") != std::string::npos; }),
+        1);
 
     // A sound slot loads, and the reload resets every puzzle through the content's hook.
     rm::HeroDirection = 4;
@@ -364,7 +366,8 @@ TEST_F(SaveSystem, AValueOutOfRangeMakesTheSlotDamaged) {
     rm::CurrentScene = 1;
     QSaveSystem::SaveSystem_CaptureState(6);
     const TSaveSlot good = Slot(6);
-    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN(),
+                 inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* Case;
         std::function<void(TSaveSlot&)> Change;
@@ -381,7 +384,11 @@ TEST_F(SaveSystem, AValueOutOfRangeMakesTheSlotDamaged) {
         {"bar place 1000", [](TSaveSlot& s) { s.SavedItems[3].BarSlot = 1000; }, {}},
         {"brightness NaN", [&](TSaveSlot& s) { s.SavedItems[50].Brightness = nan; }, {}},
         {"brightness 256", [](TSaveSlot& s) { s.SavedItems[0].Brightness = 256; }, {}},
-        {"dialog flag X", [](TSaveSlot& s) { s.DialogFlags = {"1", "X"}; }, {}},
+        {"dialog flag X",
+         [](TSaveSlot& s) {
+             s.DialogFlags = {"1", "X"};
+         },
+         {}},
         {"used byte 7", {}, [](std::string& b) { b[0] = 7; }},
         {"in-inventory byte 2", {}, [](std::string& b) { b[144 + 24 * 4 + 4] = 2; }},
     };
@@ -421,8 +428,8 @@ TEST_F(SaveSystem, TheReplayRunsOnlyWhatTheLogCouldHold) {
     TSaveSlot& slot = Slot(2);
     slot = QSaveSystem::NewGameState();
     slot.SceneIndex = 1;
-    slot.ScriptLog = {"WRITESAVESTATE_1", "PROC_BEENDEN", "SCRIPTHOTSPOTACTIVE_3_TRUE",
-                      "LOADSCENE_1",      "SCRIPTHOTSPOTACTIVE_3_TRUE"};
+    slot.ScriptLog = {"WRITESAVESTATE_1", "PROC_BEENDEN", "SCRIPTHOTSPOTACTIVE_3_TRUE", "LOADSCENE_1",
+                      "SCRIPTHOTSPOTACTIVE_3_TRUE"};
     ASSERT_TRUE(QSaveSystem::WriteSlotArchive(dir.Str() + "Saves/Save2.svx", 2, slot));
     EXPECT_TRUE(QSaveSystem::SaveSystem_LoadSlot(2));
     EXPECT_FALSE(dir.Exists("Saves/Save1.svx")) << "the logged save was not run";
@@ -450,17 +457,22 @@ TEST_F(SaveSystem, ABombOrAnOverlongContainerIsRefusedUnread) {
     EXPECT_TRUE(QSaveSystem::SaveSystem_SlotInUse(3));
 }
 
-// An interrupted write leaves "Save"n".svx.tmp…" behind; the next start removes exactly those.
+// An interrupted write leaves "Save"n".svx.tmp<pid>" behind; the next start removes exactly
+// those of processes that no longer run.
 TEST_F(SaveSystem, LeftoverTemporaryFilesAreRemovedAtStart) {
-    for (const char* name : {"Save2.svx.tmp4711", "Save10.svx.tmp1.Ab3xYz", "Save2.svx", "notes.tmp",
-                             "Save.svx.tmp1", "Save2.mvx", "SaveX.svx.tmp1"})
-        dir.Write(std::string("Saves/") + name, "x");
-    dir.Write("Saves/Save3.svx.tmp9/inside", "a folder is no leftover of ours");
+    const std::string running = "Save1.svx.tmp" + std::to_string(::getpid());
+    for (const std::string& name :
+         std::vector<std::string>{"Save2.svx.tmp999999999", "Save10.svx.tmp999999998", running, "Save2.svx",
+                                  "notes.tmp", "Save.svx.tmp1", "Save2.mvx", "SaveX.svx.tmp1"})
+        dir.Write("Saves/" + name, "x");
+    dir.Write("Saves/Save3.svx.tmp999999997/inside", "a folder is no leftover of ours");
     testsupport::CapturedWarnings warnings;
     QSaveSystem::InitialiseSaveSystem();
-    EXPECT_EQ(SaveFolder(), (std::vector<std::string>{"Save.svx.tmp1", "Save2.mvx", "Save2.svx", "Save3.svx.tmp9",
-                                                      "SaveX.svx.tmp1", "notes.tmp"}));
-    EXPECT_TRUE(warnings.Contains("Save2.svx.tmp4711"));
+    EXPECT_EQ(SaveFolder(),
+              (std::vector<std::string>{"Save.svx.tmp1", running, "Save2.mvx", "Save2.svx",
+                                        "Save3.svx.tmp999999997", "SaveX.svx.tmp1", "notes.tmp"}))
+        << "a write in progress stays";
+    EXPECT_TRUE(warnings.Contains("Save2.svx"));
 }
 
 // A writer killed at any moment leaves the slot as one complete version, old or new.
@@ -489,14 +501,16 @@ TEST_F(SaveSystem, AWriterKilledAtAnyMomentLeavesOneCompleteVersion) {
         ::waitpid(child, nullptr, 0);
         TSaveSlot read;
         std::string error;
-        ASSERT_TRUE(QSaveSystem::ReadSlotArchive(plat::Resolve(QSaveSystem::SlotFileName(5)), 5, read, &error))
+        ASSERT_TRUE(
+            QSaveSystem::ReadSlotArchive(plat::Resolve(QSaveSystem::SlotFileName(5)), 5, read, &error))
             << "round " << round << ": " << error;
         EXPECT_TRUE(read.ScriptLog.empty() || read.ScriptLog.size() == 2000u) << "round " << round;
         if (read.HeroX != lastX) ++versionsSeen;
         lastX = read.HeroX;
     }
     EXPECT_GT(versionsSeen, 0) << "the writer got through at least once";
-    EXPECT_GT(QSaveSystem::RemoveLeftoverTempFiles(), 0);
+    // What the killed writers left is cleared away as at the next start.
+    QSaveSystem::RemoveLeftoverTempFiles();
     for (const std::string& name : SaveFolder())
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::TempDir;
 
@@ -25,6 +27,30 @@ TEST(Files, WriteFileAtomicReplacesAndLeavesNoTemporaryFile) {
     std::string error;
     EXPECT_FALSE(plat::WriteFileAtomic(dir.Str() + "no/such/folder/x", "x", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(Files, LeftoverTemporaryFilesOfEndedProcessesGo) {
+    TempDir dir;
+    dir.Write("config.ini", "[S]");
+    // A process that has ended: a child that exited and was waited for.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string gone = "config.ini.tmp" + std::to_string(ended);
+    const std::string running = "config.ini.tmp" + std::to_string(::getpid());
+    dir.Write(gone, "half");
+    dir.Write(running, "in progress");
+    dir.Write("config.ini.tmpx", "not ours");
+    dir.Write("other.ini.tmp1", "another file's");
+    std::filesystem::create_directory(dir.Path() / ("config.ini.tmp" + std::to_string(ended + 1)));
+
+    EXPECT_EQ(plat::RemoveLeftoverTempFiles(dir.Str() + "config.ini"), 1);
+    EXPECT_FALSE(dir.Exists(gone));
+    for (const char* kept : {"config.ini", "config.ini.tmpx", "other.ini.tmp1"})
+        EXPECT_TRUE(dir.Exists(kept)) << kept;
+    EXPECT_TRUE(dir.Exists(running));
+    EXPECT_EQ(plat::RemoveLeftoverTempFiles(dir.Str() + "missing/config.ini"), 0);
 }
 
 TEST(Files, RenameNoReplaceNeverOverwrites) {

@@ -63,6 +63,9 @@ TEST(Ini, ReadStringFallsBackOnlyWhenMissing) {
     ini.SetText("[S]\nempty=\n");
     EXPECT_EQ(ini.ReadString("S", "empty", "dflt"), "");
     EXPECT_EQ(ini.ReadString("S", "missing", "dflt"), "dflt");
+    // A default comes back without trailing blanks, leading ones stay.
+    EXPECT_EQ(ini.ReadString("S", "missing", " FRONT WIHTOUT CENTER \t "), " FRONT WIHTOUT CENTER");
+    EXPECT_EQ(ini.ReadString("S", "missing", "   "), "");
     EXPECT_TRUE(ini.SectionExists("s"));
     EXPECT_FALSE(ini.SectionExists("T"));
 }
@@ -115,6 +118,12 @@ TEST(Ini, MissingFileReadsEmptyAndIsCreatedByAWrite) {
     EXPECT_TRUE(ini.WriteString("S", "k", "v"));
     EXPECT_EQ(dir.Read("config.ini"), "[S]\r\nk=v\r\n");
     EXPECT_TRUE(warnings.Lines().empty());
+}
+
+TEST(Ini, AWriteWithoutAFileNameFails) {
+    CapturedWarnings warnings;
+    EXPECT_FALSE(plat::WriteProfileString("", "SYSTEM", "FINAL", "TRUE"));
+    EXPECT_TRUE(warnings.Contains("FINAL"));
 }
 
 TEST(Ini, UnreadableFileIsReported) {

@@ -4,7 +4,11 @@
 #include "AudioTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 using namespace audiotest;
 using testsupport::CapturedWarnings;
@@ -174,6 +178,35 @@ TEST_F(AudioTest, ResamplesToTheDeviceRate) {
     }
 }
 
+// The level of frequency hz in a mono signal at rate, Hann-windowed, relative to full scale.
+double LevelDb(const std::vector<float>& signal, double hz, int rate) {
+    const std::size_t n = signal.size();
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double window = 0.5 - 0.5 * std::cos(2 * M_PI * i / (n - 1));
+        re += signal[i] * window * std::cos(2 * M_PI * hz * i / rate);
+        im -= signal[i] * window * std::sin(2 * M_PI * hz * i / rate);
+    }
+    return 20 * std::log10(std::sqrt(re * re + im * im) / (n / 4.0) + 1e-12);
+}
+
+// The game's sounds are 22.05 kHz: on a 48 kHz device a 1 kHz tone must not bring its mirror
+// images (at 22.05 kHz +- 1 kHz) into the audible band.
+TEST_F(AudioTest, ResamplingLeavesNoImagesOfTheSource) {
+    Start(1, 48000);
+    std::string path = WriteSound(dir_, "tone22.mvx", kFloatWav, 22050, 1, 44100,
+                                  [](long f, int) { return Sine(f, 1000, 22050); });
+    FMOD_SOUND sound = Sound(path, kOneShot);
+    Play(sound, 1);
+    std::vector<float> mix = plat::audio::RenderCapture(48000);
+    std::vector<float> steady(mix.begin() + 4800, mix.begin() + 43200); // away from the edges
+    const double tone = LevelDb(steady, 1000, 48000);
+    EXPECT_NEAR(tone, 20 * std::log10(0.5), 0.5);
+    for (double image : {21050.0, 23050.0})
+        EXPECT_LT(LevelDb(steady, image, 48000) - tone, -60) << image << " Hz";
+    FMOD_Sound_Release(sound);
+}
+
 // A file cut off in its data plays up to the cut and then ends, as a sample and as a stream.
 TEST_F(AudioTest, TruncatedFilePlaysUpToTheCut) {
     Start();
@@ -230,6 +263,48 @@ TEST_F(AudioTest, UnplayableFilesGiveSilentSounds) {
             FMOD_Sound_Release(sound);
         }
     }
+}
+
+// A file that did not play is not opened again while it stays as it was (the game asks for
+// its sounds again and again, and each failed open of a damaged Ogg file costs memory); once
+// it changes it is tried again.
+TEST_F(AudioTest, AnUnplayableFileIsNotOpenedAgainUntilItChanges) {
+    Start();
+    const std::string path = WriteConstant(dir_, "step.mvx", 0.5f, 4800);
+    const std::string good = dir_.Read("step.mvx");
+    std::string damaged = good;
+    damaged.replace(0, 4, "XXXX");
+    const auto rewrite = [&](const std::string& bytes) {
+        // In place, with the old time stamp: the file looks unchanged to anything but a reader.
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const auto length = [&] {
+        FMOD_SOUND sound = Sound(path);
+        unsigned ms = 99;
+        FMOD_Sound_GetLength(sound, &ms, FMOD_TIMEUNIT_MS);
+        FMOD_Sound_Release(sound);
+        return ms;
+    };
+
+    rewrite(damaged);
+    CapturedWarnings warnings;
+    EXPECT_EQ(length(), 0u);
+    rewrite(good);
+    EXPECT_EQ(length(), 0u) << "opened again";
+    EXPECT_EQ(warnings.Lines().size(), 1u);
+
+    ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0); // touched: now it counts as changed
+    EXPECT_EQ(length(), 100u);
+    rewrite(damaged);
+    ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+    EXPECT_EQ(length(), 0u);
+    EXPECT_EQ(warnings.Lines().size(), 2u) << "a file that breaks again is named again";
 }
 
 } // namespace

@@ -241,3 +241,17 @@ TEST(NullRenderer, HeadlessWindowGetsTheNullRenderer) {
 }
 
 } // namespace
+
+// A loop presenting as fast as it can is held to the display period (a little under it, so a
+// driver that waits for the retrace itself decides); a late frame is not followed by a burst.
+TEST(FramePacer, HoldsFramesToTheDisplayPeriodWithoutCatchingUp) {
+    plat::FramePacer pacer(50); // 20 ms, aimed at 19
+    EXPECT_EQ(pacer.Wait(1000.0), 0.0);
+    EXPECT_DOUBLE_EQ(pacer.Wait(1001.0), 18.0); // presented at 1019
+    EXPECT_DOUBLE_EQ(pacer.Wait(1019.5), 18.5); // presented at 1038
+    EXPECT_EQ(pacer.Wait(1100.0), 0.0);         // late: no wait, and the count starts again
+    EXPECT_DOUBLE_EQ(pacer.Wait(1101.0), 18.0);
+    plat::FramePacer unknown(0); // a display that gives no rate is taken as 60 Hz
+    unknown.Wait(0.0);
+    EXPECT_NEAR(unknown.Wait(0.0), 0.95 * 1000.0 / 60, 1e-9);
+}

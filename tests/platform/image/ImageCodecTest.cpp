@@ -1,12 +1,14 @@
 // Picture files: PNG, JPEG and BMP as other programs write them, our own PNG and BMP
 // output read back, and damaged or truncated input that must give an empty picture and a
 // reason instead of a crash.
+#include "plat/files.h"
 #include "plat/image.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <jpeglib.h>
 #include <png.h>
@@ -89,8 +91,10 @@ TEST(ImageCodec, PngWeWriteIsRgbaForOthers) {
     EXPECT_EQ(std::vector<int>(pixel, pixel + 4), (std::vector<int>{255, 2, 3, 128}));
 }
 
-// A baseline JPEG from libjpeg, without chroma subsampling so flat blocks stay flat.
-std::string LibjpegWrite(const Image& image, bool grey) {
+// A baseline JPEG from libjpeg, without chroma subsampling so flat blocks stay flat. CMYK is
+// written as Adobe's programs do: inverted (255 = no ink), with their marker.
+enum class JpegKind { Rgb, Grey, Cmyk };
+std::string LibjpegWrite(const Image& image, JpegKind kind) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -100,8 +104,8 @@ std::string LibjpegWrite(const Image& image, bool grey) {
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = image.Width;
     info.image_height = image.Height;
-    info.input_components = grey ? 1 : 3;
-    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    info.input_components = kind == JpegKind::Grey ? 1 : kind == JpegKind::Cmyk ? 4 : 3;
+    info.in_color_space = kind == JpegKind::Grey ? JCS_GRAYSCALE : kind == JpegKind::Cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
     info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
@@ -111,12 +115,17 @@ std::string LibjpegWrite(const Image& image, bool grey) {
         row.clear();
         for (int x = 0; x < image.Width; ++x) {
             std::uint32_t p = image.At(x, y);
-            if (grey) {
-                row.push_back(static_cast<unsigned char>(plat::BlueOf(p)));
+            const int r = plat::RedOf(p), g = plat::GreenOf(p), b = plat::BlueOf(p);
+            if (kind == JpegKind::Grey) {
+                row.push_back(static_cast<unsigned char>(b));
+            } else if (kind == JpegKind::Cmyk) {
+                // The black takes the darkness all three share; inverted, k is the brightest channel.
+                const int k = std::max({r, g, b, 1});
+                for (int c : {r * 255 / k, g * 255 / k, b * 255 / k, k})
+                    row.push_back(static_cast<unsigned char>(c));
             } else {
-                row.push_back(static_cast<unsigned char>(plat::RedOf(p)));
-                row.push_back(static_cast<unsigned char>(plat::GreenOf(p)));
-                row.push_back(static_cast<unsigned char>(plat::BlueOf(p)));
+                for (int c : {r, g, b})
+                    row.push_back(static_cast<unsigned char>(c));
             }
         }
         JSAMPROW rows[1] = {row.data()};
@@ -141,16 +150,34 @@ Image Blocks(bool grey) {
 }
 
 TEST(ImageCodec, ReadsJpegWithinTolerance) {
-    for (bool grey : {false, true}) {
-        SCOPED_TRACE(grey ? "grey" : "colour");
-        Image original = Blocks(grey);
+    for (JpegKind kind : {JpegKind::Rgb, JpegKind::Grey, JpegKind::Cmyk}) {
+        SCOPED_TRACE(kind == JpegKind::Rgb ? "colour" : kind == JpegKind::Grey ? "grey" : "CMYK");
+        Image original = Blocks(kind == JpegKind::Grey);
         std::string error;
-        Image image = plat::LoadImageFromMemory(LibjpegWrite(original, grey), &error);
+        Image image = plat::LoadImageFromMemory(LibjpegWrite(original, kind), &error);
         ASSERT_FALSE(image.Empty()) << error;
         plat::ImageDifference d = plat::CompareImages(image, original, 3);
         EXPECT_TRUE(d.SameSize);
         EXPECT_EQ(d.DifferingPixels, 0) << "largest difference " << d.MaxChannelDifference;
     }
+}
+
+// ImageMagick's CMYK JPEG of a gradient from yellow at the top to green at the bottom.
+TEST(ImageCodec, ReadsCmykJpegOfOtherPrograms) {
+    const auto bytes = plat::ReadFileBytes(ZORVANDEL_SOURCE_DIR "/tests/fuzz/corpus/FuzzImage/cmyk.jpg");
+    ASSERT_TRUE(bytes);
+    std::string error;
+    const Image image = plat::LoadImageFromMemory(*bytes, &error);
+    ASSERT_FALSE(image.Empty()) << error;
+    EXPECT_EQ(image.Width, 16);
+    EXPECT_EQ(image.Height, 10);
+    const std::uint32_t top = image.At(8, 0), bottom = image.At(8, 9);
+    EXPECT_GT(plat::RedOf(top), 200);
+    EXPECT_GT(plat::GreenOf(top), 200);
+    EXPECT_LT(plat::BlueOf(top), 60);
+    EXPECT_LT(plat::RedOf(bottom), 60);
+    EXPECT_GT(plat::GreenOf(bottom), 90);
+    EXPECT_LT(plat::BlueOf(bottom), 60);
 }
 
 void Put16(std::string& out, std::uint32_t v) {
@@ -377,7 +404,7 @@ TEST(ImageCodec, BrokenFilesGiveAnEmptyPictureAndAReason) {
         {"PNG with a damaged byte", badCrc},
         {"JPEG cut in half",
          [] {
-             std::string jpeg = LibjpegWrite(Blocks(false), false);
+             std::string jpeg = LibjpegWrite(Blocks(false), JpegKind::Rgb);
              return jpeg.substr(0, jpeg.size() / 2);
          }()},
         {"JPEG marker only", "\xFF\xD8\xFF"},
@@ -416,7 +443,7 @@ TEST(ImageCodec, EveryCutAndDamagedByteIsSafe) {
         plat::EncodePng(picture),
         plat::EncodeBmp(picture),
         plat::EncodeBmp(picture, plat::BmpFormat::Grey8),
-        LibjpegWrite(Blocks(false), false),
+        LibjpegWrite(Blocks(false), JpegKind::Rgb),
     };
     for (const std::string& file : files) {
         const Image whole = plat::LoadImageFromMemory(file);
