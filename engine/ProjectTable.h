@@ -18,6 +18,9 @@ constexpr int ProjectHotspotCount = 245;
 // variation, and any step between two points, stays far from the int range.
 constexpr int WaypointCoordinateLimit = 10000; // -limit..limit
 constexpr int WaypointVariationLimit = 1000;   // 0..limit
+// A scene object's frame rate and its random variation (frames per second x 1000): 0..limit,
+// so their sum stays far from the int range.
+constexpr int ObjectRateLimit = 1000000;
 
 struct TProjectTriple {
     std::uint32_t Section; // offsets into TProjectTable::Pool, each a NUL-terminated UTF-8 text

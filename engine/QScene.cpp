@@ -388,10 +388,11 @@ void TQSceneForm::LoadObjectAnimations() {
         c.PositionX = number(5, "POSITIONX", 0);
         c.PositionY = number(6, "POSITIONY", 0);
         c.Style = cell(7);
-        c.Fps = number(8, "FPS", 0);
+        // The rate plus a random part of its variation must stay an int.
+        c.Fps = IntCellIn(cell(8), 0, ObjectRateLimit, 0, where + " FPS");
         c.Speed = number(9, "SPEED", 0);
         c.Visible = cell(10);
-        c.FpsVariation = number(11, "FPS_VARIATION", 0);
+        c.FpsVariation = IntCellIn(cell(11), 0, ObjectRateLimit, 0, where + " FPS_VARIATION");
         c.Brightness = IntCellIn(cell(12), 0, 255, 255, where + " BRIGHTNESS");
         c.PlayerScaled = cell(13);
         // Objects take the x of a connected object as loaded so far, so only 1-60 can be meant.

@@ -451,6 +451,12 @@ TEST_F(SceneLoader, BadCellsTakeTheirDefaultsAndAreReported) {
              ASSERT_EQ(std::sscanf(rm::SceneObjects[2].Waypoints[2].c_str(), "%d", &x), 1);
              EXPECT_TRUE(x >= 350 && x < 1350) << x;
          }},
+        {"object FPS beyond the limit", s.SGQObject, 8, 1, "2147483647",
+         "object 2 FPS: 2147483647 is outside 0..1000000; 0 taken",
+         [] { EXPECT_EQ(rm::SceneObjects[2].Fps, 0); }},
+        {"object FPS_VARIATION beyond the limit", s.SGQObject, 11, 1, "2147483647",
+         "object 2 FPS_VARIATION: 2147483647 is outside 0..1000000; 0 taken",
+         [] { EXPECT_EQ(rm::SceneObjects[2].FpsVariation, 0); }},
         {"hot spot CURSORX", s.SGQHotspot, 9, 1, "x", "hot spot 2 CURSORX",
          [] { EXPECT_EQ(rm::HotSpots[2].HelpX, -100); }},
         {"hot spot VISITSCENE", s.SGQHotspot, 8, 2, "200", "hot spot 3 VISITSCENE: 200 is outside",

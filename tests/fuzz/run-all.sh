@@ -55,6 +55,7 @@ export SRC BUILD SECONDS_EACH work
 printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {} || true'
 
 failed=0
+bad=0
 printf '%-14s %12s %10s %8s\n' target executions covered points
 for t in "${targets[@]}"; do
   log=$work/logs/$t.log
@@ -65,6 +66,7 @@ for t in "${targets[@]}"; do
   printf '%-14s %12s %10s %8s\n' "$t" "${runs:-?}" "${covered:-?}" "${points:-?}"
   if [ "$status" != 0 ]; then
     failed=1
+    bad=$((bad + 1))
     echo "---- $t failed (exit status $status); the end of its log:"
     grep -v '^#[0-9]' "$log" | tail -n 60
     for a in "$work/artifacts/$t-"*; do
@@ -74,4 +76,5 @@ for t in "${targets[@]}"; do
     done
   fi
 done
+echo "fuzz: $((${#targets[@]} - bad)) passed, $bad failed"
 exit $failed

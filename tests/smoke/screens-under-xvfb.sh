@@ -47,7 +47,9 @@ xdotool key F5; point 630 320; shot 7-save-failed
 click 630 320
 xdotool key F10; point 470 320; shot 8-quit-question
 kill -0 \$pid 2>/dev/null || { echo "F10 quit after a failed save"; exit 1; }
-click 470 320; sleep 1.5
+click 470 320
+# A loaded machine may take a while to close the window and the sound: wait up to 15 s.
+for i in \$(seq 1 75); do kill -0 \$pid 2>/dev/null || break; sleep 0.2; done
 kill -0 \$pid 2>/dev/null && { echo "Ja did not quit"; kill \$pid; exit 1; }
 wait \$pid 2>/dev/null
 exit 0

@@ -103,14 +103,15 @@ Rule SceneRule(std::string_view key, const Limits& limits) {
 
     std::string_view rest = key;
     if (EatPrefix(rest, "QOBJECT") && EatDigits(rest)) {
-        static constexpr std::array<std::string_view, 9> numbers = {
-            "_DEPTH", "_POSITIONX",  "_POSITIONY",   "_FPS",         "_FPS_VARIATION",
-            "_SPEED", "_BRIGHTNESS", "_CONNECTED_X", "WAYPOINTCOUNT"};
+        static constexpr std::array<std::string_view, 7> numbers = {
+            "_DEPTH", "_POSITIONX", "_POSITIONY", "_SPEED", "_BRIGHTNESS", "_CONNECTED_X", "WAYPOINTCOUNT"};
+        static constexpr std::array<std::string_view, 2> rates = {"_FPS", "_FPS_VARIATION"};
         static constexpr std::array<std::string_view, 2> wayPoint = {"X", "Y"};
         static constexpr std::array<std::string_view, 2> variation = {"X_VARIATION", "Y_VARIATION"};
         if (rest == "_ANIMATIONNR") return NumberIn(1, limits.Anims);
         if (rest == "_STYLE") return {Rule::Style};
         if (OneOf(rest, numbers)) return AnyNumber;
+        if (OneOf(rest, rates)) return NumberIn(0, ObjectRateLimit);
         if (EatPrefix(rest, "_WP") && EatDigits(rest)) {
             if (OneOf(rest, wayPoint)) return NumberIn(-WaypointCoordinateLimit, WaypointCoordinateLimit);
             if (OneOf(rest, variation)) return NumberIn(0, WaypointVariationLimit);
