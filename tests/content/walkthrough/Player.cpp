@@ -270,12 +270,6 @@ TPlayer::~TPlayer() {
     plat::SetProgramFolder("");
 }
 
-const std::string& TPlayer::Folder() const {
-    static std::string folder;
-    folder = state_->folder.Str();
-    return folder;
-}
-
 void TPlayer::Frame() {
     MessageLoop().Step();
     clock_.Advance(16);

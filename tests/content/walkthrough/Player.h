@@ -80,7 +80,6 @@ public:
     std::string Play(const TStep& step);
 
     long Frames() const { return frames_; }
-    const std::string& Folder() const;
 
 private:
     std::string Do(const TAction& action);
