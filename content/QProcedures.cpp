@@ -6,6 +6,7 @@
 #include "engine/QGUILaden.h"
 #include "engine/QGUISmall.h"
 #include "engine/QGUISpeichern.h"
+#include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
 #include "engine/rm.h"
 
@@ -17,7 +18,7 @@ namespace QProcedures {
 
 using namespace QSequence;
 
-void RunProcedure(const std::string& name, const TScriptLine&) {
+void RunProcedure(const std::string& name, const TScriptLine& line) {
     if (name == "WEITERSPIELEN") ProcWeiterspielen();
     if (name == "SHOWDIALOGLADEN") ProcShowDialogLaden();
     if (name == "SHOWDIALOGSPEICHERN") ProcShowDialogSpeichern();
@@ -26,6 +27,9 @@ void RunProcedure(const std::string& name, const TScriptLine&) {
     if (name == "KEYCARDTUER") ProcKeycardTuer();
     if (name == "SCHRANKTUER") ProcSchrankTuer();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
+    if (name == "STEINETAUSCHEN") ProcSteineTauschen();
+    if (name == "EISENSTANGE") ProcEisenstange();
+    if (name == "MESSGERAETSALZKOMBINATION") ProcMessgeraetSalzKombination(line.A2, line.A3);
 }
 
 void ProcWeiterspielen() {
@@ -160,6 +164,142 @@ void ProcSchrankTuer() {
 void ProcWriteActualSaveGame() {
     QSaveSystem::SaveSystem_CaptureState(0);
     QSaveSystem::SaveSystem_WriteSlot(0);
+}
+
+// ---- The lava stone -------------------------------------------------------------------------
+
+void ProcSteineTauschen() {
+    Add({"SYSTEMHALT_HIGH", "SCRIPTRIDDLEDECISION_24_6", "DIALOGVISUAL_212_FALSE"});
+    constexpr int firstStone = 7, lastStone = 18, stonesTaken = 10;
+    int taken = 0;
+    for (int item = firstStone; item <= lastStone && taken < stonesTaken; ++item) {
+        if (!rm::Items.ItemList[static_cast<size_t>(item)].InInventory) continue;
+        Add("ITEMHIDE_" + std::to_string(item));
+        ++taken;
+    }
+    // The hero holds out the stones, the seller takes them and drops them into his bucket;
+    // then the hero fetches the lava stone from the heap.
+    Block({"OBJECTSHOW_27", "HIDEPLAYER_"});
+    Add({"OBJECTWAIT_27", "SLEEP_200"});
+    Block({"OBJECTHIDE_22", "OBJECTSHOW_29"});
+    Add({"OBJECTWAIT_29", "SLEEP_500"});
+    Block({"OBJECTHIDE_27", "OBJECTHIDE_29", "OBJECTSHOW_28", "OBJECTSHOW_30"});
+    Add({"OBJECTWAIT_28", "OBJECTWAIT_30"});
+    Block({"OBJECTHIDE_28", "OBJECTHIDE_30", "OBJECTSHOW_22", "SHOWPLAYER_"});
+    Add({"WALKTO_125_331", "TURNDIRECTION_NW"});
+    Block({"OBJECTSHOW_31", "HIDEPLAYER_"});
+    Add({"OBJECTWAIT_31", "ITEMBRIGHTNESS_21_255", "PLAYSFX_new item.ogg"});
+    Block({"OBJECTHIDE_31", "OBJECTSHOW_32"});
+    Add("OBJECTWAIT_32");
+    Block({"OBJECTHIDE_32", "SHOWPLAYER_"});
+    Add({"WALKTO_586_365", "TURNDIRECTION_SE", "SYSTEMHALT_NONE"});
+}
+
+void SeqPickUpStone(const std::string& scene, const std::string& object, const std::string& x, const std::string& y,
+                    const std::string& hotSpot, const std::string& item, const std::string& downObject,
+                    const std::string& upObject) {
+    Add({"WALKTO_" + x + "_" + y, "TURNDIRECTION_S", "SYSTEMHALT_HIGH"});
+    Block({"HIDEPLAYER_", "OBJECTSHOW_" + downObject});
+    Add({"OBJECTWAIT_" + downObject, "SCRIPTHOTSPOTACTIVE_" + hotSpot + "_FALSE",
+         "SCRIPTOBJECTPOSITION_" + scene + "_" + object + "_100_-100", "PLAYSFX_new item.ogg",
+         "ITEMBRIGHTNESS_" + item + "_255"});
+    Block({"OBJECTHIDE_" + downObject, "OBJECTSHOW_" + upObject});
+    Add("OBJECTWAIT_" + upObject);
+    Block({"OBJECTHIDE_" + upObject, "SHOWPLAYER_"});
+    Add({"SCRIPTRIDDLEDECISION_24_4", "SCRIPTRIDDLEDECISION_24_20", "SYSTEMHALT_NONE"});
+}
+
+// ---- The salt works ---------------------------------------------------------------------------
+
+namespace {
+
+// Replaces every line of one verb of hot spot 225 with the way over the dyke into scene 41.
+void SandWayLines(std::string_view verb, bool walkToDyke) {
+    const std::string add = "SCRIPTADDHOTSPOT" + std::string(verb) + "_225_";
+    Add("SCRIPTDELETEHOTSPOT" + std::string(verb) + "_225");
+    if (walkToDyke) Add(add + "WALKTO_373_258");
+    for (std::string_view l : {"LOADSCENE_41", "LOOKDIRECTION_W", "POSITION_791_352", "WALKTO_680_352"})
+        Add(add + std::string(l));
+}
+
+void Probe(std::string_view sound) {
+    Block({"HIDEPLAYER_", "OBJECTSHOW_25"});
+    Add({"SLEEP_800", "PLAYSFX_" + std::string(sound), "OBJECTWAIT_25"});
+    Block({"OBJECTHIDE_25", "SHOWPLAYER_"});
+}
+
+} // namespace
+
+void ProcEisenstange() {
+    Add({"SYSTEMHALT_HIGH", "ITEMUNPICK_"});
+    SandWayLines("REDEN", false);
+    SandWayLines("UNTERSUCHEN", true);
+    Add("SCRIPTHOTSPOTMENUNONE_225");
+    SandWayLines("CLICK", true);
+    Add({"WALKTO_476_333", "TURNDIRECTION_SW"});
+    Speak("STANGE.01");
+    Add("SLEEP_500");
+    Probe("Stange Sandnass1.ogg");
+    Add({"SLEEP_500", "WALKTO_436_333", "SLEEP_500"});
+    Probe("Stange Sandnass2.ogg");
+    Add({"SLEEP_500", "WALKTO_396_333", "SLEEP_500"});
+    Probe("Stange Sand2.ogg");
+    Add("TURNDIRECTION_SW");
+    Speak("STANGE.02");
+    Add({"SLEEP_500", "WALKTO_385_333", "WALKTO_373_258", "LOADSCENE_41", "LOOKDIRECTION_W", "POSITION_791_352",
+         "WALKTO_680_352", "SYSTEMHALT_NONE"});
+}
+
+void ProcMessgeraetSalzKombination(const std::string& Item, const std::string& Sample) {
+    // Only the three states of the device measure; for any other item the halt below would
+    // never be released.
+    if (Item != "23" && Item != "25" && Item != "26") return;
+    Add({"SYSTEMHALT_HIGH", "ITEMUNPICK_"});
+    if (Item == "23") {
+        Add({"TURNDIRECTION_SE", "SHOWPLAYERPROBENGERAET_", "SLEEP_1000", "PLAYSFX_Knopfdruck.ogg", "SLEEP_2000",
+             "PLAYSFX_Knopfdruck.ogg", "SLEEP_500", "PLAYSFX_Knopfdruck.ogg", "SLEEP_1500", "HIDEPLAYERPROBENGERAET_"});
+        // The way to Tjark opens while the input is still halted, so a click during the
+        // remark cannot lose it.
+        Add({"DIALOGVISUAL_198_TRUE", "SCRIPTRIDDLEDECISION_7_9", "SYSTEMHALT_NONE"});
+        Speak("MESS-23", 1, 2);
+        return;
+    }
+    if (Item == "26") {
+        Add("SYSTEMHALT_NONE");
+        Speak("MESS-26", 1, 2);
+        return;
+    }
+    Speak("MESS-25.01");
+    Add({"TURNDIRECTION_SE", "SLEEP_500", "SHOWPLAYERPROBENGERAET_", "SLEEP_1000", "PLAYSFX_Knopfdruck.ogg",
+         "SLEEP_2500"});
+    if (Sample == "34") {
+        Add({"PLAYSFX_Bestätigt.ogg", "SLEEP_1500", "HIDEPLAYERPROBENGERAET_"});
+        Speak("MESS-OK", 1, 2);
+        Add({"ITEMHIDE_25", "ITEMHIDE_34", "ITEMBRIGHTNESS_26_255", "DIALOGVISUAL_198_FALSE", "PLAYSFX_new item.ogg",
+             "SYSTEMHALT_NONE"});
+        return;
+    }
+    Add({"PLAYSFX_Fehlerprobe.ogg", "SLEEP_1500", "HIDEPLAYERPROBENGERAET_", "SYSTEMHALT_NONE"});
+    if (Sample == "29" || Sample == "31" || Sample == "33") Speak("MESS-FALSCH.01");
+    if (Sample == "30" || Sample == "32" || Sample == "35") Speak("MESS-NICHTS.01");
+}
+
+void SeqTakeSaltSample(const std::string& X, const std::string& Y, const std::string& Item, bool SpotTaken,
+                       const std::string& DownObject, const std::string& UpObject, const std::string& Direction,
+                       bool FirstSampleTaken, const std::string& TakenEvent) {
+    if (SpotTaken) {
+        Speak("SALZ-REF.01");
+        return;
+    }
+    Add({"SYSTEMHALT_HIGH", "WALKTO_" + X + "_" + Y});
+    if (!FirstSampleTaken) Speak("SALZ-1.01");
+    Add("TURNDIRECTION_" + Direction);
+    Block({"HIDEPLAYER_", "OBJECTSHOW_" + DownObject});
+    Add({"OBJECTWAIT_" + DownObject, "PLAYSFX_new item.ogg", "ITEMBRIGHTNESS_" + Item + "_255", TakenEvent});
+    Block({"OBJECTHIDE_" + DownObject, "OBJECTSHOW_" + UpObject});
+    Add("OBJECTWAIT_" + UpObject);
+    Block({"OBJECTHIDE_" + UpObject, "SHOWPLAYER_"});
+    Add("SYSTEMHALT_NONE");
 }
 
 } // namespace QProcedures

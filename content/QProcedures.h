@@ -25,4 +25,29 @@ void ProcKeycardTuer();
 void ProcSchrankTuer();
 void ProcWriteActualSaveGame();
 
+// ---- The lava stone -------------------------------------------------------------------------
+
+// Ten olivines from the inventory, the lowest numbers first, for the lava stone of the heap.
+void ProcSteineTauschen();
+// The hero walks to an olivine and picks it up: its hot spot goes out and its object leaves
+// the scene for good, the item enters the inventory and riddle 24 counts it. The walk comes
+// first, so a click that drops it leaves the stone where it lies, uncounted.
+void SeqPickUpStone(const std::string& scene, const std::string& object, const std::string& x, const std::string& y,
+                    const std::string& hotSpot, const std::string& item, const std::string& downObject,
+                    const std::string& upObject);
+// ---- The salt works ----
+// The iron bar tests the wet sand (scene 40), re-wires hot spot 225 and goes on to scene 41.
+void ProcEisenstange();
+// The measuring device Item on the salt sample Sample (decimal item numbers, compared as
+// text); a device item other than 23, 25 and 26 queues nothing.
+void ProcMessgeraetSalzKombination(const std::string& Item, const std::string& Sample);
+// The hero takes a salt sample at X, Y: a refusal when SpotTaken; otherwise the walk, the
+// remark on the first sample of the game, the crouch (DownObject, UpObject, facing Direction)
+// and the item. TakenEvent is the logged line that records the sample as taken: it runs under
+// the halt once the item is in the inventory, so an emptied queue never marks a spot as
+// used whose salt the hero did not get.
+void SeqTakeSaltSample(const std::string& X, const std::string& Y, const std::string& Item, bool SpotTaken,
+                       const std::string& DownObject, const std::string& UpObject, const std::string& Direction,
+                       bool FirstSampleTaken, const std::string& TakenEvent);
+
 } // namespace QProcedures

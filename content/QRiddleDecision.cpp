@@ -1,5 +1,6 @@
 #include "content/QRiddleDecision.h"
 
+#include "content/QRiddleDecision24to39.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QItems.h"
@@ -272,6 +273,12 @@ void RiddleDecision(int riddle, const std::string& event) {
     case 3: RiddleDecision3(event); break;
     case 4: RiddleDecision4(event); break;
     case 8: RiddleDecision8(event); break;
+    case 24: RiddleDecision24(event); break;
+    case 31: RiddleDecision31(event); break;
+    case 33: RiddleDecision33(event); break;
+    case 35: RiddleDecision35(event); break;
+    case 37: RiddleDecision37(event); break;
+    case 39: RiddleDecision39(event); break;
     default: break; // riddles of later chapters
     }
 }

@@ -54,12 +54,6 @@ void LookAtItem(int index) {
     QItems::Items_Look(index);
 }
 
-// The save and load screens list what the slots hold on disk now.
-void ReadSaveSlots() {
-    for (int slot = 0; slot <= 9; ++slot)
-        QSaveSystem::ReadSaveState(slot);
-}
-
 // The automatic save, taken before the load screen and before quitting. A failed one shows
 // its message; what was to follow it does not happen.
 bool WriteSlot0() {
@@ -565,17 +559,13 @@ void TQGame2Form::FormKeyDown(plat::Key key) {
     }
     if (!DialogRunning() && !LineRunning && (IsRegularGameScene() || scene == 43)) {
         DropQueue();
+        // The screens read the slots themselves; a failed automatic save leaves its message up.
         if (key == plat::Key::F5) {
             if (scene != 43 && !WriteSlot0()) return;
-            ReadSaveSlots();
             CloseInGameScreens();
             OpenLoadScreen();
         } else if (key == plat::Key::F6) {
-            if (scene != 43) {
-                ReadSaveSlots();
-                CloseInGameScreens();
-                OpenSaveScreen();
-            }
+            if (scene != 43) OpenSaveScreen();
         } else if (key == plat::Key::F10) {
             if (scene != 43 && !WriteSlot0()) {
                 // The player decides in the box whether to quit all the same.

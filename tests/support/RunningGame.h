@@ -9,6 +9,7 @@
 #include "engine/rm.h"
 #include "plat/clock.h"
 #include "plat/paths.h"
+#include "support/ScriptTargets.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -59,6 +61,28 @@ protected:
             QGame2Form.LBActionScripts.Add(line);
         for (int frame = 0; frame < 3750 && !(Idle() && !rm::SceneLoading); ++frame)
             Step();
+    }
+
+    // Loads the scene as a script does; every warning of the load fails the test.
+    static void LoadSceneCleanly(int scene) {
+        CapturedWarnings warnings;
+        Run({"LOADSCENE_" + std::to_string(scene)});
+        for (const std::string& w : warnings.Lines())
+            ADD_FAILURE() << w;
+    }
+    // Puts the hero on the first point of the loaded scene and walks him through the engine's
+    // own path finder to each point in turn; he must arrive, at a usable scale.
+    static void WalkToEachPoint(int scene, const std::vector<ScriptPoint>& points) {
+        ASSERT_EQ(rm::CurrentScene, scene - 1);
+        ASSERT_FALSE(points.empty());
+        Run({"POSITION_" + std::to_string(points.front().X) + "_" + std::to_string(points.front().Y)});
+        for (const ScriptPoint& p : points) {
+            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
+            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
+            EXPECT_NEAR(rm::HeroX, p.X, 5);
+            EXPECT_NEAR(rm::HeroY, p.Y, 5);
+            EXPECT_GE(rm::HeroScale, 40);
+        }
     }
 
     inline static TempDir* dir_ = nullptr;

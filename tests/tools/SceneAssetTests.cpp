@@ -19,7 +19,7 @@ namespace {
 
 const std::string Qpr = std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr";
 // The story scenes that have their pictures; the title has no floor.
-const std::vector<int> StoryScenes = {1, 2, 4, 5, 8, 9};
+const std::vector<int> StoryScenes = {1, 2, 4, 5, 8, 9, 11, 12, 13, 24, 26, 27, 28, 29, 31, 33, 35, 37, 38, 40, 41};
 
 class SceneAssetTest : public testsupport::GamePlanTest {};
 
@@ -124,7 +124,8 @@ TEST_F(SceneAssetTest, TheHeroReachesEveryPointTheScriptsSendHimTo) {
             EXPECT_EQ(Walk(wsc, x, y), 1);
             EXPECT_TRUE(reached[static_cast<int>(y / 2.5) * 160 + x / 5]) << "cut off";
             const int depth = Cell(dsc, 800, x, y);
-            EXPECT_GE(depth, 40);
+            // The cliff path's upper end (scene 29) is the farthest place he walks to.
+            EXPECT_GE(depth, 30);
             EXPECT_LE(depth, 120);
         }
     }
@@ -138,7 +139,7 @@ namespace {
 // 1000) is drawn in front of the hero exactly where he would stand behind its ground line: its
 // DEPTH is the depth raster's scale there, give or take a few percent. Overlays (a head on a
 // body) share the DEPTH of the figure they belong to, so each DEPTH is checked at the lowest
-// ground line of its objects.
+// ground line of its objects. Objects that walk along way points are left out.
 TEST_F(SceneAssetTest, ObjectsOnTheFloorTakeTheDepthOfTheirGroundLine) {
     plat::IniFile qpr(Qpr);
     for (int scene : StoryScenes) {
@@ -151,6 +152,8 @@ TEST_F(SceneAssetTest, ObjectsOnTheFloorTakeTheDepthOfTheirGroundLine) {
             const std::string o = "QOBJECT" + std::to_string(n);
             const int depth = plat::IntOr(qpr.ReadString(section, o + "_DEPTH", ""), 0);
             if (depth <= 0 || depth >= 1000 || qpr.ReadString(section, o + "_PLAYERSCALED", "") == "TRUE") continue;
+            // A walker's ground line moves along its way; its one DEPTH is chosen for the whole way.
+            if (qpr.ReadString(section, o + "_STYLE", "").starts_with("WAYPOINTLIST")) continue;
             const std::string anim = "ANIM" + qpr.ReadString(section, o + "_ANIMATIONNR", "");
             const int x = plat::IntOr(qpr.ReadString(section, o + "_POSITIONX", ""), 0) +
                           plat::IntOr(qpr.ReadString(anim, "FRAMEWIDTH", ""), 0) / 2;

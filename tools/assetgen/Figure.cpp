@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace assetgen {
 
@@ -66,10 +68,19 @@ const std::map<std::string, FigureSet>& SetNames() {
         {"type", FigureSet::Type},         {"typeend", FigureSet::TypeEnd},
         {"lock", FigureSet::Lock},         {"stepback", FigureSet::StepBack},
         {"door", FigureSet::Door},         {"slide", FigureSet::Slide},
-        {"dial", FigureSet::Dial}};
+        {"dial", FigureSet::Dial},         {"fall", FigureSet::Fall},
+        {"lie", FigureSet::Lie},           {"getup1", FigureSet::GetUp1},
+        {"getup2", FigureSet::GetUp2},     {"throwstart", FigureSet::ThrowStart},
+        {"throwend", FigureSet::ThrowEnd}, {"push", FigureSet::Push},
+        {"probe", FigureSet::Probe},       {"pourstart", FigureSet::PourStart},
+        {"pour", FigureSet::Pour},         {"pourend", FigureSet::PourEnd}};
     return names;
 }
 } // namespace
+
+bool FigureSetIsWide(FigureSet set) {
+    return set == FigureSet::Fall || set == FigureSet::Lie || set == FigureSet::GetUp1 || set == FigureSet::GetUp2;
+}
 
 bool FigureSetKnown(const std::string& name) {
     return SetNames().count(name) > 0;
@@ -266,6 +277,15 @@ Pose ReachPose(bool leftIsNear, double pitch = 72, double elbow = 14, double spr
     return pose;
 }
 
+// Flat on his back: the arms flung out a little, one knee bent.
+Pose LyingPose() {
+    Pose pose = StandPose();
+    pose.Legs[0] = {10, 30, 0, 4};
+    pose.Arms[0] = {20, 20, 30};
+    pose.Arms[1] = {10, 30, 24};
+    return pose;
+}
+
 // Handing something over to someone at his left, at chest height: facing south-east that is
 // to the right of the picture, where the persons he gives things to sit.
 Pose HandOverPose() {
@@ -278,6 +298,40 @@ Pose TypePose(double bob) {
     Pose pose = StandPose();
     pose.Arms[0] = {52 + 6 * bob, 66, 2};
     pose.Arms[1] = {52 - 6 * bob, 66, 2};
+    return pose;
+}
+
+// The near arm up behind the shoulder, ready to throw.
+Pose WindUpPose(bool leftIsNear) {
+    Pose pose = ReachPose(leftIsNear, 150, 80, 10);
+    pose.Twist = -0.15;
+    return pose;
+}
+
+// Both hands held forward at chest height against something in front of him.
+Pose PushPose() {
+    Pose pose = StandPose();
+    pose.Arms[0] = {78, 24, 6};
+    pose.Arms[1] = {78, 24, 6};
+    return pose;
+}
+
+// Bent over a bar held upright in front of him, both hands on its top.
+Pose ProbePose(double press) {
+    Pose pose = StandPose();
+    pose.Legs[0] = {30 + 10 * press, 50 + 16 * press, 10, 3};
+    pose.Legs[1] = {24 + 10 * press, 44 + 16 * press, 12, 3};
+    pose.Arms[0] = {48 - 12 * press, 40, 4};
+    pose.Arms[1] = {48 - 12 * press, 40, 4};
+    return pose;
+}
+
+// Both hands together in front of his waist, lifted further by tip (0 held, 1 tipped over
+// whatever lies in front of him).
+Pose PourPose(double tip) {
+    Pose pose = StandPose();
+    pose.Arms[0] = {46 + 24 * tip, 40 - 20 * tip, -10};
+    pose.Arms[1] = {46 + 24 * tip, 40 - 20 * tip, -10};
     return pose;
 }
 
@@ -315,12 +369,38 @@ Pose StandInPose(FigureSet set, int frame, int count, bool leftIsNear) {
         return Blend(ReachPose(leftIsNear, 60, 20, 46), ReachPose(leftIsNear, 64, 30, -6), k);
     case FigureSet::Slide:
         return ReachPose(leftIsNear, 70, 18, 24 + 16 * std::sin(phase));
+    case FigureSet::Fall:
+        return Blend(StandPose(), LyingPose(), k);
+    case FigureSet::Lie:
+        return LyingPose();
+    case FigureSet::GetUp1:
+        return Blend(LyingPose(), CrouchPose(), k);
+    case FigureSet::GetUp2:
+        return Blend(CrouchPose(), StandPose(), k);
+    case FigureSet::ThrowStart:
+        return Blend(StandPose(), WindUpPose(leftIsNear), k);
+    case FigureSet::ThrowEnd:
+        // The arm whips forward and comes back to his side.
+        return k < 0.5 ? Blend(WindUpPose(leftIsNear), ReachPose(leftIsNear, 80, 6, 8), 2 * k)
+                       : Blend(ReachPose(leftIsNear, 80, 6, 8), StandPose(), 2 * k - 1);
+    case FigureSet::Push:
+        // Up to the gate, two shoves, and back.
+        return Blend(StandPose(), PushPose(), std::sin(Pi * k) * (0.8 + 0.2 * std::cos(4 * Pi * k)));
+    case FigureSet::Probe:
+        // Three thrusts into the sand, then upright again.
+        return Blend(StandPose(), ProbePose(0.5 + 0.5 * std::sin(6 * Pi * k)), std::sin(Pi * k));
     case FigureSet::Dial: {
         // Down at a dial in front of him and a little to his right.
         Pose pose = CrouchPose();
         pose.Arms[1] = {66, 40, 20 + 5 * std::sin(phase)};
         return pose;
     }
+    case FigureSet::PourStart:
+        return Blend(StandPose(), PourPose(0), k);
+    case FigureSet::Pour:
+        return PourPose(std::sin(Pi * k));
+    case FigureSet::PourEnd:
+        return Blend(PourPose(0), StandPose(), k);
     default:
         return StandPose();
     }
@@ -846,7 +926,36 @@ private:
 
 } // namespace
 
-DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string& dir, int frame, int count) {
+namespace {
+// Where a wide set puts the figure: its standing feet go to (FeetX, FeetY) of the wide frame and
+// the body turns about them by Angle degrees (negative: the head goes west).
+struct Lying {
+    double Angle, FeetX, FeetY;
+};
+
+Lying LyingOf(FigureSet set, int frame, int count, double width, double feetY) {
+    const double k = count > 1 ? static_cast<double>(frame) / (count - 1) : 1;
+    auto mix = [k](double a, double b) { return a + (b - a) * k; };
+    // Lying, the head rests at the frame's left eighth and the body along the ground line.
+    const Lying standing{0, width / 2, feetY}, lying{-90, width * 0.66, feetY - 14},
+        kneeling{-35, width * 0.6, feetY};
+    switch (set) {
+    case FigureSet::Fall:
+        return {-90 * k * k, mix(standing.FeetX, lying.FeetX), mix(standing.FeetY, lying.FeetY)};
+    case FigureSet::Lie:
+        return lying;
+    case FigureSet::GetUp1:
+        return {mix(lying.Angle, kneeling.Angle), mix(lying.FeetX, kneeling.FeetX), mix(lying.FeetY, kneeling.FeetY)};
+    case FigureSet::GetUp2:
+        return {mix(kneeling.Angle, 0), mix(kneeling.FeetX, standing.FeetX), mix(kneeling.FeetY, standing.FeetY)};
+    default:
+        return standing;
+    }
+}
+} // namespace
+
+DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string& dir, int frame, int count,
+                       int width) {
     DisplayList list;
     list.Width = figure.Width;
     list.Height = figure.Height;
@@ -878,6 +987,31 @@ DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string
         break;
     }
     drawer.Draw(pose, set);
+    if (FigureSetIsWide(set)) {
+        const double feetX = figure.Width / 2.0, feetY = figure.Height - figure.Bottom;
+        list.Width = std::max(width, figure.Width);
+        const Lying l = LyingOf(set, frame, count, list.Width, feetY);
+        const Affine place = Affine::Translate(-feetX, -feetY)
+                                 .Then(Affine::Rotation(l.Angle))
+                                 .Then(Affine::Translate(l.FeetX, l.FeetY));
+        // Shapes, their clips and their gradients turn together; a radial gradient stays round
+        // (its radii are lengths, which a rotation keeps).
+        std::map<const ClipShape*, std::shared_ptr<const ClipShape>> turnedClips;
+        for (DrawOp& op : list.Ops) {
+            op.Shape = op.Shape.Transformed(place);
+            op.Fill.P0 = place.Apply(op.Fill.P0);
+            op.Fill.P1 = place.Apply(op.Fill.P1);
+            for (std::shared_ptr<const ClipShape>& clip : op.Clips) {
+                auto& turned = turnedClips[clip.get()];
+                if (!turned) {
+                    auto copy = std::make_shared<ClipShape>(*clip);
+                    copy->Shape = copy->Shape.Transformed(place);
+                    turned = copy;
+                }
+                clip = turned;
+            }
+        }
+    }
     return list;
 }
 

@@ -8,8 +8,9 @@
 //                                      keys are those of FigurePartDefaults
 //   output SET dir=D anim=N [base=M]   SET walk, stand, talkhead, talkbody, device or one of
 //                                      the stand-in poses (crouch rise reach reachback typestart
-//                                      type typeend lock stepback door slide dial); the frames go
-//                                      to anims/animN/ named after [ANIMM]'s FILENAME
+//                                      type typeend lock stepback door slide dial pourstart pour
+//                                      pourend, and the wide ones fall lie getup1 getup2); the
+//                                      frames go to anims/animN/ named after [ANIMM]'s FILENAME
 //   silhouette PATH COLOUR             the south-facing standing picture in one colour
 #pragma once
 #include "tools/assetgen/Recipe.h"
@@ -30,12 +31,25 @@ enum class FigureSet {
     Walk, Stand, TalkHead, TalkBody, Device,
     // Stand-ins: one-shots go from their first pose to their last, loops (Type, Lock, Slide,
     // Dial) wrap.
-    Crouch, Rise, Reach, ReachBack, TypeStart, Type, TypeEnd, Lock, StepBack, Door, Slide, Dial
+    Crouch, Rise, Reach, ReachBack, TypeStart, Type, TypeEnd, Lock, StepBack, Door, Slide, Dial,
+    // Wide stand-ins (frames wider than the figure, the standing feet at the bottom centre):
+    // falling on his back with the head to the west, lying there, and getting up in two halves.
+    Fall, Lie, GetUp1, GetUp2,
+    // One-shots with the whole body: winding up and following through a throw, shoving a gate
+    // with both hands, and pushing a bar into the sand in front of him.
+    ThrowStart, ThrowEnd, Push, Probe,
+    // Pouring from a bottle held in both hands in front of him: bringing it up, tipping it down
+    // and back, lowering it again.
+    PourStart, Pour, PourEnd
 };
+// The sets whose frames may be wider than the figure, for a body that lies on the ground.
+bool FigureSetIsWide(FigureSet set);
 bool FigureSetKnown(const std::string& name);
 FigureSet FigureSetByName(const std::string& name); // a name FigureSetKnown accepts
 
-// One frame (from 0) of count of a set, facing dir (SW S SE W E NW N NE).
-DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string& dir, int frame, int count);
+// One frame (from 0) of count of a set, facing dir (SW S SE W E NW N NE); a wide set is drawn
+// into frames width pixels wide (the figure's own width when 0).
+DisplayList DrawFigure(const FigureDef& figure, FigureSet set, const std::string& dir, int frame, int count,
+                       int width = 0);
 
 } // namespace assetgen

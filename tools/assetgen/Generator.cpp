@@ -86,7 +86,9 @@ void PlanFigure(const FigureDef& fig, const plat::IniFile& qpr, std::vector<Plan
         std::optional<AnimBlock> folder = ReadAnim(qpr, o.Anim, o.Where, errors);
         std::optional<AnimBlock> base = o.Base ? ReadAnim(qpr, o.Base, o.Where, errors) : folder;
         if (!folder || !base) continue;
-        if (folder->Width != fig.Width || folder->Height != fig.Height || folder->Bottom != fig.Bottom) {
+        const FigureSet set = FigureSetByName(o.Set);
+        const bool widthFits = FigureSetIsWide(set) ? folder->Width >= fig.Width : folder->Width == fig.Width;
+        if (!widthFits || folder->Height != fig.Height || folder->Bottom != fig.Bottom) {
             errors.push_back(o.Where.Text() + ": [ANIM" + std::to_string(o.Anim) + "] is " +
                              std::to_string(folder->Width) + " x " + std::to_string(folder->Height) +
                              " with bottom " + std::to_string(folder->Bottom) + ", the figure " +
@@ -95,7 +97,6 @@ void PlanFigure(const FigureDef& fig, const plat::IniFile& qpr, std::vector<Plan
             continue;
         }
         const std::string dir = "anims/anim" + std::to_string(o.Anim) + "/";
-        const FigureSet set = FigureSetByName(o.Set);
         if (set == FigureSet::Stand) {
             // The standing picture is named by its own row, without a frame number.
             out.push_back(Drawn(dir + PngForm(folder->FileName), DrawFigure(fig, set, o.Dir, 0, 1)));
@@ -103,7 +104,7 @@ void PlanFigure(const FigureDef& fig, const plat::IniFile& qpr, std::vector<Plan
         }
         for (int n = 1; n <= folder->Frames; ++n)
             out.push_back(Drawn(dir + PngForm(NumberedFrameName(base->FileName, n)),
-                                DrawFigure(fig, set, o.Dir, n - 1, folder->Frames)));
+                                DrawFigure(fig, set, o.Dir, n - 1, folder->Frames, folder->Width)));
     }
     for (const FigureDef::Silhouette& s : fig.Silhouettes) {
         PlannedPicture p = Drawn(s.Path, DrawFigure(fig, FigureSet::Stand, "S", 0, 1));
