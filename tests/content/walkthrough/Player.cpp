@@ -161,6 +161,13 @@ TCheck ObjectVisible(int o, bool visible) {
     });
 }
 
+TCheck ObjectAt(int o, int x, int y) {
+    return That("object " + Num(o) + " at (" + Num(x) + "," + Num(y) + ")", [=] {
+        const TObjectAnimation& a = rm::SceneObjects[o];
+        return a.X == x && a.Y == y ? "" : "it is at (" + Num(a.X) + "," + Num(a.Y) + ")";
+    });
+}
+
 namespace {
 
 // The cell of the object table's row for the object, or why there is none.

@@ -48,6 +48,7 @@ TCheck HotSpotActive(int hotSpot, bool active);
 TCheck HotSpotText(int hotSpot, const std::string& text);
 TCheck HotSpotLine(int hotSpot, const std::string& verb, const std::string& line); // the family holds it
 TCheck ObjectVisible(int object, bool visible);    // an object of the current scene, as drawn
+TCheck ObjectAt(int object, int x, int y);         // an object of the current scene, as drawn
 // An object of any scene as the object table keeps it (what logged lines change).
 TCheck SceneObjectVisible(int scene, int object, bool visible);
 TCheck SceneObjectAt(int scene, int object, int x, int y);
