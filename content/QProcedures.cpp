@@ -1,6 +1,7 @@
 #include "content/QProcedures.h"
 
 #include "content/QContent.h"
+#include "content/QProceduresPark.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QGUILaden.h"
@@ -26,6 +27,8 @@ void RunProcedure(const std::string& name, const TScriptLine& line) {
     if (name == "INTRO") ProcIntro();
     if (name == "KEYCARDTUER") ProcKeycardTuer();
     if (name == "SCHRANKTUER") ProcSchrankTuer();
+    if (name == "LORENAFOTOGEBEN") ProcLorenaFotoGeben();
+    if (name == "BESUCHERZENTRUMVERLASSEN") ProcBesucherzentrumVerlassen();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
     if (name == "STEINETAUSCHEN") ProcSteineTauschen();
     if (name == "EISENSTANGE") ProcEisenstange();
@@ -159,6 +162,58 @@ void ProcSchrankTuer() {
     Add("SCRIPTADDHOTSPOTUNTERSUCHEN_120_" + QSpeech::SpeechLine("SCHRANK.01"));
     Add({"SCRIPTHOTSPOTTEXT_120_Tresor", "SYSTEMHALT_NONE"});
     Speak("SCHRANK.02");
+}
+
+void ProcLorenaFotoGeben() {
+    Add(Yellow);
+    Speak("FOTO.01");
+    Add("SYSTEMHALT_HIGH");
+    Block({"OBJECTSHOW_28", "HIDEPLAYER_"});
+    Add({"OBJECTWAIT_28", "SLEEP_500"});
+    Block({"OBJECTHIDE_18", "OBJECTSHOW_20"});
+    Add({"OBJECTWAIT_20", "SLEEP_500"});
+    Block({"OBJECTHIDE_28", "OBJECTHIDE_20", "OBJECTSHOW_29", "OBJECTSHOW_22"});
+    Add({"OBJECTWAIT_29", "OBJECTWAIT_22"});
+    Block({"OBJECTHIDE_29", "SHOWPLAYER_"});
+    Add({"SLEEP_800", "SYSTEMHALT_NONE", White});
+    Speak("FOTO", 2, 5);
+    Add(Yellow);
+    Speak("FOTO", 6, 7);
+    Add("SYSTEMHALT_HIGH");
+    Block({"OBJECTHIDE_22", "OBJECTSHOW_16"});
+    Add("OBJECTWAIT_16");
+    Block({"HIDEPLAYER_", "OBJECTSHOW_30"});
+    Add({"OBJECTWAIT_30", "SLEEP_200"});
+    Block({"OBJECTHIDE_30", "OBJECTHIDE_16", "OBJECTSHOW_17", "OBJECTSHOW_31"});
+    Add({"OBJECTWAIT_31", "OBJECTWAIT_17"});
+    Block({"OBJECTHIDE_31", "SHOWPLAYER_", "OBJECTHIDE_17", "OBJECTSHOW_18"});
+    Add({"SYSTEMHALT_NONE", White});
+    Speak("FOTO.08");
+    Add(Yellow);
+    Speak("FOTO", 9, 10);
+    Add(White);
+    Speak("FOTO", 11, 12);
+    Add({"SCRIPTHOTSPOTTEXT_100_Tjark Brodersen", Yellow});
+    Speak("FOTO.13");
+    Add(White);
+    Speak("FOTO.14");
+    Add({Yellow, "SCRIPTITEMSUSEABLEHOTSPOTCLEAR_4_2"});
+}
+
+void SeqGiveHose() {
+    Add(Yellow);
+    Speak("HOSE.01");
+    // The hose leaves the bar under the halt: a click before it keeps the hose with the hero.
+    Add({"SYSTEMHALT_HIGH", "ITEMHIDE_6"});
+    Block({"OBJECTSHOW_32", "HIDEPLAYER_"});
+    Add({"OBJECTWAIT_32", White});
+    Speak("HOSE", 2, 3);
+    Block({"OBJECTHIDE_18", "OBJECTSHOW_20"});
+    Add({"OBJECTWAIT_20", "SLEEP_500"});
+    Block({"OBJECTHIDE_32", "OBJECTHIDE_20", "OBJECTSHOW_29", "OBJECTSHOW_21"});
+    Add({"OBJECTWAIT_21", "OBJECTWAIT_29"});
+    Block({"OBJECTHIDE_29", "OBJECTHIDE_21", "SHOWPLAYER_", "OBJECTSHOW_18"});
+    Add({"SYSTEMHALT_NONE", Yellow, "SCRIPTITEMSUSEABLEHOTSPOTCLEAR_6_1"});
 }
 
 void ProcWriteActualSaveGame() {

@@ -24,6 +24,10 @@ void ProcIntro();
 void ProcKeycardTuer();
 void ProcSchrankTuer();
 void ProcWriteActualSaveGame();
+// The chess photo shown to "Selma" at the lighthouse: she names Tjark and gives it back.
+void ProcLorenaFotoGeben();
+// The hose handed to her for the jeep's radiator.
+void SeqGiveHose();
 
 // ---- The lava stone -------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 #include "content/QRiddleDecision.h"
 
 #include "content/QRiddleDecision24to39.h"
+#include "content/QRiddleDecision5To21.h"
+#include "content/QRiddleDecisionPark.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QItems.h"
@@ -272,7 +274,12 @@ void RiddleDecision(int riddle, const std::string& event) {
     case 2: RiddleDecision2(event); break;
     case 3: RiddleDecision3(event); break;
     case 4: RiddleDecision4(event); break;
+    case 5: RiddleDecision5(event); break;
+    case 6: RiddleDecision6(event); break;
+    case 7: RiddleDecision7(event); break;
     case 8: RiddleDecision8(event); break;
+    case 11: RiddleDecision11(event); break;
+    case 21: RiddleDecision21(event); break;
     case 24: RiddleDecision24(event); break;
     case 31: RiddleDecision31(event); break;
     case 33: RiddleDecision33(event); break;

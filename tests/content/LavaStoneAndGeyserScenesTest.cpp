@@ -39,22 +39,9 @@ TEST_F(LavaStoneAndGeyserScenes, TheHeroWalksToEveryPointAndEachSceneIsPictured)
     std::filesystem::create_directories(out);
     for (int scene : scenes) {
         SCOPED_TRACE("scene " + std::to_string(scene));
-        {
-            testsupport::CapturedWarnings warnings;
-            Run({"LOADSCENE_" + std::to_string(scene)});
-            for (const std::string& w : warnings.Lines())
-                ADD_FAILURE() << w;
-        }
-        ASSERT_EQ(rm::CurrentScene, scene - 1);
-        const auto& first = points[scene].front();
-        Run({"POSITION_" + std::to_string(first.X) + "_" + std::to_string(first.Y)});
-        for (const auto& p : points[scene]) {
-            SCOPED_TRACE(p.Where + " " + std::to_string(p.X) + "," + std::to_string(p.Y));
-            Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
-            EXPECT_NEAR(rm::HeroX, p.X, 5);
-            EXPECT_NEAR(rm::HeroY, p.Y, 5);
-            EXPECT_GE(rm::HeroScale, 30);
-        }
+        LoadSceneCleanly(scene);
+        // The cliff path's far end is the smallest he gets.
+        WalkToEachPoint(scene, points[scene], 30);
         const auto [x, y] = portrait.at(scene);
         Run({"WALKTO_" + std::to_string(x) + "_" + std::to_string(y), "LOOKDIRECTION_S"});
         Steps(30);

@@ -284,7 +284,7 @@ TEST_F(Riddles, ResetQueuesOnlyTheDoorsExamineLines) {
 
 TEST_F(Riddles, RiddlesOfLaterChaptersAndUnknownNumbersDoNothing) {
     testsupport::CapturedWarnings warnings; // the engine names the numbers no puzzle has
-    for (const char* line : {"SCRIPTRIDDLEDECISION_5_1", "SCRIPTRIDDLEDECISION_99_1", "SCRIPTRIDDLEDECISION_01_1"})
+    for (const char* line : {"SCRIPTRIDDLEDECISION_24_1", "SCRIPTRIDDLEDECISION_99_1", "SCRIPTRIDDLEDECISION_01_1"})
         Execute(line);
     EXPECT_TRUE(Queued().empty());
 }

@@ -68,6 +68,35 @@ TEST(SpeechTable, ChapterOneSequencesHaveTheirKinds) {
         EXPECT_EQ(Kinds(sequence), kinds) << sequence;
 }
 
+// Turns written as the number of lines of each: "P+v" or "S+v" and the rest of the turn.
+std::string Turns(const std::string& voiced, const std::string& rest, std::initializer_list<int> turns) {
+    std::string out;
+    for (int lines : turns)
+        out += (out.empty() ? "" : " ") + voiced + (lines > 1 ? " " + Repeat(rest, lines - 1) : "");
+    return out;
+}
+
+TEST(SpeechTable, LighthouseSequencesHaveTheirKinds) {
+    const std::string fightOutside = "P+v P+v P P P+v P P+v P P+v P+v P P P+v S+v";
+    const std::string forecourt = "P+v P P P+v P+v P+v P+v";
+    const std::string exchange = "S+v P+v P P+v P S+v P+v P P+v S+v P+v P+v P S+v P+v S+v P+v P P+v P+v";
+    const std::string bluff = "S+v S P+v P+v S+v P+v P P P P";
+    // On the ground both speak through persons; standing, the hero speaks for himself.
+    const std::string ground = Turns("P+v", "P", {1, 3, 1, 1, 3, 2, 3, 1, 2, 3, 1, 7, 3, 3});
+    const std::string standing = "P+v P S+v S P+v P P P S+v S S S S S P+v P S+v S S P+v S+v P+v P S+v S";
+    const std::map<std::string, std::string> expected = {
+        {"R5-GL", "S+v P+v P S+v S S P+v P"},
+        {"R5-GS", "S+v"},
+        {"R5-IN", "P+v S+v S P+v P"},
+        {"FOTO", "S+v P+v P P P S+v S P+v S+v S P+v P S+v P+v"},
+        {"HOSE", "S+v P+v P"},
+        {"B1", fightOutside + " " + forecourt + " " + exchange + " " + bluff + " P+v P+v"},
+        {"B2", ground + " " + standing},
+    };
+    for (const auto& [sequence, kinds] : expected)
+        EXPECT_EQ(Kinds(sequence), kinds) << sequence;
+}
+
 TEST(SpeechTable, VoicesAndTextsFitTheScriptLine) {
     // Lines that re-install a line of the project table speak with that line's own voice.
     const std::map<std::string, std::string> reinstalled = {

@@ -71,8 +71,9 @@ protected:
             ADD_FAILURE() << w;
     }
     // Puts the hero on the first point of the loaded scene and walks him through the engine's
-    // own path finder to each point in turn; he must arrive, at a usable scale.
-    static void WalkToEachPoint(int scene, const std::vector<ScriptPoint>& points) {
+    // own path finder to each point in turn; he must arrive, at a usable scale (no smaller
+    // than minScale).
+    static void WalkToEachPoint(int scene, const std::vector<ScriptPoint>& points, int minScale = 40) {
         ASSERT_EQ(rm::CurrentScene, scene - 1);
         ASSERT_FALSE(points.empty());
         Run({"POSITION_" + std::to_string(points.front().X) + "_" + std::to_string(points.front().Y)});
@@ -81,7 +82,7 @@ protected:
             Run({"WALKTO_" + std::to_string(p.X) + "_" + std::to_string(p.Y)});
             EXPECT_NEAR(rm::HeroX, p.X, 5);
             EXPECT_NEAR(rm::HeroY, p.Y, 5);
-            EXPECT_GE(rm::HeroScale, 40);
+            EXPECT_GE(rm::HeroScale, minScale);
         }
     }
 

@@ -19,7 +19,8 @@ namespace {
 
 const std::string Qpr = std::string(ZORVANDEL_SOURCE_DIR) + "/content/data/zorvandel.qpr";
 // The story scenes that have their pictures; the title has no floor.
-const std::vector<int> StoryScenes = {1, 2, 4, 5, 8, 9, 11, 12, 13, 24, 26, 27, 28, 29, 31, 33, 35, 37, 38, 40, 41};
+const std::vector<int> StoryScenes = {1,  2,  4,  5,  8,  9,  11, 12, 13, 14, 17, 21, 23, 24,
+                                       26, 27, 28, 29, 31, 33, 35, 37, 38, 40, 41, 61, 62};
 
 class SceneAssetTest : public testsupport::GamePlanTest {};
 

@@ -8,5 +8,7 @@ namespace walkthrough {
 
 // Chapter 1: "Neues Spiel" on the title, the prologue, the Grand Hotel, the way to the map.
 std::vector<TStep> Chapter1();
+// Chapter 2: the lighthouse, "Selma", the fight and waking up, up to the coastal path.
+std::vector<TStep> Chapter2();
 
 } // namespace walkthrough

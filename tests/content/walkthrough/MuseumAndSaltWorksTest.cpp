@@ -29,7 +29,7 @@ std::vector<TStep> TheDiskette() {
          {InScene(33), HeroAt(577, 393, "NW"), HasItems({36}), LacksItems({2}), HotSpotActive(172, false)}},
         {"34 (the diskette)",
          {Click(72), Use(174)},
-         {InScene(35), HasItems({22}), ObjectAt(1, -999, -999)}},
+         {InScene(35), HasItems({22}), SceneObjectAt(35, 1, -999, -999)}},
         {"35 (back to the map)", {Click(77), Click(73)}, {InScene(10)}},
     };
 }

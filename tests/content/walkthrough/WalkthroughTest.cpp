@@ -13,7 +13,7 @@ void PlayEveryChapter(const std::string& scheme) {
     TPlayer player(scheme);
     ASSERT_EQ(player.StartError(), "");
     // A later chapter adds its function here; it starts where the one before ended.
-    for (const auto chapter : {&Chapter1})
+    for (const auto chapter : {&Chapter1, &Chapter2})
         for (const TStep& step : chapter()) {
             const std::string failure = player.Play(step);
             if (!failure.empty()) FAIL() << failure << "\n  (after " << player.Frames() << " frames)";
