@@ -1,5 +1,6 @@
 #include "content/QContent.h"
 
+#include "content/QCredits.h"
 #include "content/QPR.h"
 #include "content/QProcedures.h"
 #include "content/QRiddleDecision.h"
@@ -10,6 +11,7 @@ void InstallGameContent() {
     global::UseProjectTable(&BuiltInProjectTable());
     QActionScripts::SetContentHooks({QProcedures::RunProcedure, QRiddleDecision::RiddleDecision,
                                      QRiddleDecision::ResetRiddleDecisions});
+    QCredits::BuildCreditsList();
 }
 
 TSaveSlot StoryStartState() {

@@ -2,6 +2,7 @@
 
 #include "content/QContent.h"
 #include "content/QProceduresPark.h"
+#include "content/QProcedure_Finale.h"
 #include "content/QSequence.h"
 #include "content/QSpeech.h"
 #include "engine/QGUILaden.h"
@@ -9,7 +10,10 @@
 #include "engine/QGUISpeichern.h"
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
+#include "engine/global.h"
 #include "engine/rm.h"
+#include "plat/ini.h"
+#include "plat/log.h"
 
 #include <array>
 #include <string>
@@ -29,7 +33,14 @@ void RunProcedure(const std::string& name, const TScriptLine& line) {
     if (name == "SCHRANKTUER") ProcSchrankTuer();
     if (name == "LORENAFOTOGEBEN") ProcLorenaFotoGeben();
     if (name == "BESUCHERZENTRUMVERLASSEN") ProcBesucherzentrumVerlassen();
+    if (name == "CREDITS") ProcCredits();
+    if (name == "WRITEFINAL") ProcWriteFinal();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
+    if (name == "FINALE") {
+        QProcedure_Finale::ProcFinalePart1();
+        QProcedure_Finale::ProcFinalePart2();
+        QProcedure_Finale::ProcFinalePart3();
+    }
     if (name == "STEINETAUSCHEN") ProcSteineTauschen();
     if (name == "EISENSTANGE") ProcEisenstange();
     if (name == "MESSGERAETSALZKOMBINATION") ProcMessgeraetSalzKombination(line.A2, line.A3);
@@ -214,6 +225,35 @@ void SeqGiveHose() {
     Add({"OBJECTWAIT_21", "OBJECTWAIT_29"});
     Block({"OBJECTHIDE_29", "OBJECTHIDE_21", "SHOWPLAYER_", "OBJECTSHOW_18"});
     Add({"SYSTEMHALT_NONE", Yellow, "SCRIPTITEMSUSEABLEHOTSPOTCLEAR_6_1"});
+}
+
+void ProcCredits() {
+    Add({"RESTARTTEXTSCROLL_", "SETMIXERFADERMSEC_10", "LOADSCENE_49", "POSITION_400_-1000"});
+    if (!global::GameConfig.Final) return;
+    Add("SLEEP_4000");
+    for (int n = 1; n <= 14; ++n) {
+        const std::string picture = std::to_string(n);
+        Add("OBJECTBRIGHTNESS_" + picture + "_255");
+        Add("SLEEP_13000");
+        Add("OBJECTBRIGHTNESS_" + picture + "_0");
+        Add(n < 14 ? "SLEEP_2000" : "SLEEP_6000000");
+    }
+    Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"});
+}
+
+void ProcWriteFinal() {
+    // A settings file that could not be written once (a read-only game folder) is not tried
+    // again in this run, so the player is told only once; the mark holds in memory all the same.
+    static bool writeFailed = false;
+    if (!writeFailed) {
+        // The settings writer keeps every other key and comment of the file as it was.
+        plat::IniFile ini(global::ConfigFilePath());
+        if (!ini.WriteString("SYSTEM", "FINAL", "TRUE")) {
+            writeFailed = true;
+            plat::Warning("the finished story is remembered only until the game ends");
+        }
+    }
+    global::GameConfig.Final = true;
 }
 
 void ProcWriteActualSaveGame() {

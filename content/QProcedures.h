@@ -28,6 +28,12 @@ void ProcWriteActualSaveGame();
 void ProcLorenaFotoGeben();
 // The hose handed to her for the jeep's radiator.
 void SeqGiveHose();
+// The credits scene with the scrolling text; once the story is finished also its fourteen
+// pictures, after which it returns to the title by itself.
+void ProcCredits();
+// Marks the story as finished, in memory and in config.ini; a settings file that cannot be
+// written keeps the mark for this run only.
+void ProcWriteFinal();
 
 // ---- The lava stone -------------------------------------------------------------------------
 

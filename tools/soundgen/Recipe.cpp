@@ -136,7 +136,7 @@ private:
             if (v != "on" && v != "off") return Error("loop: \"" + v + "\" is neither on nor off");
             r.Loop = v == "on";
         } else if (key == "length") {
-            if (auto n = Number(key, v, 0.05, 120)) r.Length = *n;
+            if (auto n = Number(key, v, 0.05, 300)) r.Length = *n;
         } else if (key == "rate") {
             if (auto n = Number(key, v, 8000, 48000)) r.Rate = static_cast<int>(*n);
         } else if (key == "channels") {

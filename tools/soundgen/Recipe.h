@@ -2,7 +2,7 @@
 // and effects. One recipe a file, one statement a line, "#" starts a comment:
 //
 //   output music/Theme.ogg        where the sound goes, below the project folder (required)
-//   length 24                     seconds (required); rate 22050, channels 2, seed 1,
+//   length 24                     seconds, up to 300 (required); rate 22050, channels 2, seed 1,
 //   loop on                       quality 0.4 (Vorbis), gain 1 and tempo 120 (beats per
 //                                 minute) are the other settings, with those defaults
 //   instrument pad wave=saw attack=0.5 release=1.5 lowpass=1800 detune=7 gain=0.2
