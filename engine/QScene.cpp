@@ -277,22 +277,24 @@ std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vect
     }
     const auto bytes = plat::ReadFileBytes(path, error);
     if (!bytes) return std::nullopt;
+    // The file holds rows, the cells columns; a short file fills its rows and leaves the rest.
     const std::size_t covered = std::min(bytes->size(), cells.size());
-    for (std::size_t i = 0; i < covered; ++i) {
-        const std::size_t x = i % width, y = i / width;
-        cells[x * height + y] = static_cast<std::uint8_t>((*bytes)[i]);
-    }
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    for (std::size_t y = 0, i = 0; i < covered; ++y)
+        for (std::size_t x = 0; x < w && i < covered; ++x, ++i)
+            cells[x * h + y] = static_cast<std::uint8_t>((*bytes)[i]);
     return bytes->size();
 }
 
 std::optional<std::string> RasterFileBytes(const std::vector<std::uint8_t>& cells, int width, int height) {
     if (width <= 0 || height <= 0 || cells.size() != static_cast<std::size_t>(width) * height)
         return std::nullopt;
-    std::string bytes(cells.size(), '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::size_t x = i % width, y = i / width;
-        bytes[i] = static_cast<char>(cells[x * height + y]);
-    }
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    std::string bytes;
+    bytes.reserve(cells.size());
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x)
+            bytes += static_cast<char>(cells[x * h + y]);
     return bytes;
 }
 

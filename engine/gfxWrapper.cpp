@@ -18,6 +18,11 @@ namespace gfxWrapper {
 namespace {
 
 plat::Image frame = plat::MakeImage(800, 600, plat::Rgb(0, 0, 0));
+// The software frame starts black. Opaque pictures copied first (a scene's background, in two
+// pieces, and the frame border) are only noted, and the black goes in around them when
+// anything else is drawn, so most of a frame's pixels are not written twice.
+bool blackPending = false;
+std::vector<plat::Rect> copiedWhileBlackPending;
 std::vector<std::string>* recorder = nullptr;
 bool reportedNoFreeSlot = false;
 
@@ -27,6 +32,39 @@ void Record(const char* format, auto... args) {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, format, args...);
     recorder->push_back(buffer);
+}
+
+// The software frame, with its pending black put in around the opaque copies made so far.
+plat::Image& Frame() {
+    if (!blackPending) return frame;
+    blackPending = false;
+    static std::vector<std::pair<int, int>> covered; // the copies' columns in a row, by left edge
+    for (int y = 0; y < frame.Height; ++y) {
+        covered.clear();
+        for (const plat::Rect& r : copiedWhileBlackPending)
+            if (r.Top <= y && y < r.Bottom) covered.emplace_back(r.Left, r.Right);
+        std::sort(covered.begin(), covered.end());
+        int x = 0;
+        for (const auto& [left, right] : covered) {
+            if (left > x) plat::FillRect(frame, {x, y, left, y + 1}, plat::Rgb(0, 0, 0));
+            x = std::max(x, right);
+        }
+        if (x < frame.Width) plat::FillRect(frame, {x, y, frame.Width, y + 1}, plat::Rgb(0, 0, 0));
+    }
+    copiedWhileBlackPending.clear();
+    return frame;
+}
+
+// Where CopyImage puts the part of picture placed at (x, y): clipped to the picture and the frame.
+plat::Rect CopiedRect(int x, int y, const plat::Image& picture, const plat::Rect& part) {
+    const long long left = std::max(part.Left, 0), top = std::max(part.Top, 0);
+    const long long right = std::min(part.Right, picture.Width), bottom = std::min(part.Bottom, picture.Height);
+    if (right <= left || bottom <= top) return {};
+    const long long tx = static_cast<long long>(x) + (left - part.Left);
+    const long long ty = static_cast<long long>(y) + (top - part.Top);
+    const auto clampX = [](long long v) { return static_cast<int>(std::clamp<long long>(v, 0, frame.Width)); };
+    const auto clampY = [](long long v) { return static_cast<int>(std::clamp<long long>(v, 0, frame.Height)); };
+    return {clampX(tx), clampY(ty), clampX(tx + (right - left)), clampY(ty + (bottom - top))};
 }
 
 bool UsedSlot(int slot) {
@@ -150,8 +188,10 @@ void BeginFrame(bool filtered) {
     Record("BeginFrame %d", filtered ? 1 : 0);
     if (UseDirect3D)
         gfxD3D::BeginFrame();
-    else
-        plat::FillRect(frame, frame.Bounds(), plat::Rgb(0, 0, 0));
+    else {
+        blackPending = true;
+        copiedWhileBlackPending.clear();
+    }
 }
 
 void EndFrame() {
@@ -159,7 +199,7 @@ void EndFrame() {
     if (UseDirect3D)
         gfxD3D::EndFrame();
     else
-        gfxDisplay::PresentSoftwareFrame(frame);
+        gfxDisplay::PresentSoftwareFrame(Frame());
 }
 
 void DrawSprite(int x, int y, int slot, int stripLeft, int stripWidth, double brightness) {
@@ -182,10 +222,14 @@ void DrawSprite(int x, int y, int slot, int stripLeft, int stripWidth, double br
         part.Left = stripLeft;
         part.Right = stripLeft + stripWidth;
     }
-    if (s.Opaque)
+    if (s.Opaque && blackPending && copiedWhileBlackPending.size() < 8) {
         plat::CopyImage(frame, x, y, s.Bitmap, part);
-    else
-        plat::BlendImage(frame, x, y, s.Bitmap, part);
+        copiedWhileBlackPending.push_back(CopiedRect(x, y, s.Bitmap, part));
+    } else if (s.Opaque) {
+        plat::CopyImage(Frame(), x, y, s.Bitmap, part);
+    } else {
+        plat::BlendImage(Frame(), x, y, s.Bitmap, part);
+    }
 }
 
 void DrawSpriteBrightness(int x, int y, int slot, double brightness) {
@@ -213,7 +257,7 @@ void DrawStretched(const TRect& rect, int slot, int brightness) {
         return;
     }
     const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap.Width), std::min(s.Height, s.Bitmap.Height)};
-    plat::StretchImage(frame, rect, s.Bitmap, part,
+    plat::StretchImage(Frame(), rect, s.Bitmap, part,
                        StretchFiltered ? plat::StretchFilter::Bilinear : plat::StretchFilter::Nearest);
 }
 
@@ -227,7 +271,7 @@ void TextOut(const TRect& rect, const std::string& text, int weight, int underli
         return;
     }
     if (text.empty()) return;
-    gfxDisplay::SoftwareTextOut(frame, rect, text, weight, underline, alignment, font, colour);
+    gfxDisplay::SoftwareTextOut(Frame(), rect, text, weight, underline, alignment, font, colour);
 }
 
 namespace {
@@ -310,7 +354,7 @@ void DrawSilhouette(const TRect& rect, int slot, int opacity) {
     const TQBMPs& s = rm::TextureSlots[slot];
     const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap.Width), std::min(s.Height, s.Bitmap.Height)};
     // Brightness 0 darkens the picture to black and keeps its alpha: the silhouette, without a copy.
-    plat::StretchImage(frame, rect, s.Bitmap, part,
+    plat::StretchImage(Frame(), rect, s.Bitmap, part,
                        StretchFiltered ? plat::StretchFilter::Bilinear : plat::StretchFilter::Nearest,
                        std::min(opacity, 255), 0);
 }
@@ -324,7 +368,7 @@ void ResetFrameClock() {
 }
 
 plat::Image& SoftwareFrame() {
-    return frame;
+    return Frame();
 }
 
 void SetCallRecorder(std::vector<std::string>* r) {

@@ -4,8 +4,14 @@
 #include "plat/image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plat {
 
@@ -111,6 +117,69 @@ bool Place(const Image& target, int x, int y, const Image& source, const Rect& p
     return true;
 }
 
+#if defined(__SSE2__)
+// The same arithmetic on the four channels of a pixel at once, in 16-bit lanes: no intermediate
+// exceeds 65535, so the results are the scalar routines' bytes.
+namespace lanes {
+
+// The channels (blue, green, red, alpha) of pixel a in lanes 0-3 and of pixel b in lanes 4-7.
+inline __m128i Widen(std::uint32_t a, std::uint32_t b) {
+    return _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))),
+        _mm_setzero_si128());
+}
+
+// The pixel in lanes 0-3 back in 32 bits.
+inline std::uint32_t Narrow(__m128i v) {
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+}
+
+// Each lane v / 255 rounded, as Div255Lanes does.
+inline __m128i Div255(__m128i v) {
+    const __m128i w = _mm_add_epi16(v, _mm_set1_epi16(127));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(w, _mm_set1_epi16(1)), _mm_srli_epi16(w, 8)), 8);
+}
+
+// Each pixel's alpha in all four of its lanes.
+inline __m128i Alphas(__m128i v) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+
+// Both pixels with their colours multiplied by their alphas; alphas kept (times 255, / 255).
+inline __m128i Premultiply(__m128i v) {
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    return Div255(_mm_mullo_epi16(v, _mm_or_si128(_mm_and_si128(Alphas(v), colourLanes), alphaLanes)));
+}
+
+// 256 - f in lanes 0-3 and f in lanes 4-7.
+inline __m128i WeightPair(std::uint32_t f) {
+    const auto g16 = static_cast<short>(256 - f), f16 = static_cast<short>(f);
+    return _mm_set_epi16(f16, f16, f16, f16, g16, g16, g16, g16);
+}
+
+// left = (top-left, bottom-left), right = (top-right, bottom-right): across with the weight
+// pair of the column (WeightPair), then down with that of the row, rounded after each, into
+// lanes 0-3.
+inline __m128i Bilinear(__m128i left, __m128i right, __m128i across, __m128i down) {
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i keep = _mm_unpacklo_epi64(across, across), take = _mm_unpackhi_epi64(across, across);
+    const __m128i mixed = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(left, keep), _mm_mullo_epi16(right, take)), half), 8);
+    const __m128i weighted = _mm_mullo_epi16(mixed, down);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), half), 8);
+}
+
+// The premultiplied pixel s (lanes 0-3) over d: s + d * (255 - s's alpha) / 255, as
+// Blender::Premultiplied does; an alpha of 0 leaves d as it is, one of 255 puts s.
+inline std::uint32_t OverPremultiplied(std::uint32_t d, __m128i s) {
+    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), Alphas(s));
+    return Narrow(_mm_add_epi16(s, Div255(_mm_mullo_epi16(Widen(d, 0), rest))));
+}
+
+} // namespace lanes
+#endif
+
 // Stretch positions can be billions of pixels out (clipped later); their products need more than 64 bits.
 using Wide = __int128;
 
@@ -118,38 +187,53 @@ using Wide = __int128;
 // neighbour and the weight (0-256) of the neighbour.
 struct Sample {
     int i0, i1, f;
+#if defined(__SSE2__)
+    __m128i Lanes; // f as lanes::WeightPair has it
+
+    Sample(int index0, int index1, int weight)
+        : i0(index0), i1(index1), f(weight), Lanes(lanes::WeightPair(static_cast<std::uint32_t>(weight))) {}
+#endif
 };
 
 // Samples for the target coordinates first..last-1 of a destination span [destStart, destStart +
-// destLength) that shows source coordinates [srcStart, srcStart + srcLength).
+// destLength) that shows source coordinates [srcStart, srcStart + srcLength). The source position
+// of a target pixel's centre is a quotient n / (2 * destLength) whose numerator grows by the same
+// step from pixel to pixel, so it is carried along as quotient and remainder: one wide division
+// per draw, not one per pixel.
 void Samples(std::vector<Sample>& out, int first, int last, int destStart, long long destLength, int srcStart,
              long long srcLength, StretchFilter filter) {
     out.clear();
     out.reserve(static_cast<std::size_t>(last - first));
+    // Nearest: the index is (2 (t - destStart) + 1) srcLength / (2 destLength). Bilinear: the
+    // centre in 1/256ths of a source pixel, the same times 256, less half a pixel.
+    const long long scale = filter == StretchFilter::Nearest ? srcLength : srcLength * 256;
+    const long long divisor = 2 * destLength;
+    // first lies inside the destination, so every quotient is below scale.
+    const Wide numerator = (Wide(2) * (static_cast<long long>(first) - destStart) + 1) * scale;
+    long long quotient = static_cast<long long>(numerator / divisor);
+    long long remainder = static_cast<long long>(numerator % divisor);
+    const long long stepQuotient = 2 * scale / divisor, stepRemainder = 2 * scale % divisor;
     for (int t = first; t < last; ++t) {
-        Wide centre2 =
-            Wide(2) * (static_cast<long long>(t) - destStart) + 1; // twice the target pixel's centre
         if (filter == StretchFilter::Nearest) {
-            int i = static_cast<int>(centre2 * srcLength / (2 * destLength));
-            out.push_back({srcStart + i, srcStart + i, 0});
-            continue;
+            const int i = static_cast<int>(quotient);
+            out.push_back(Sample{srcStart + i, srcStart + i, 0});
+        } else {
+            const long long pos = quotient - 128; // clamped to the edges
+            int i = static_cast<int>(std::max(0LL, pos) >> 8);
+            int f = pos < 0 ? 0 : static_cast<int>(pos & 255);
+            if (i >= srcLength - 1) {
+                i = static_cast<int>(srcLength - 1);
+                f = 0;
+            }
+            out.push_back(Sample{srcStart + i, srcStart + std::min<int>(i + 1, static_cast<int>(srcLength - 1)), f});
         }
-        // The centre in source pixels, less half a pixel, in 1/256ths; clamped to the edges.
-        long long pos = static_cast<long long>(centre2 * srcLength * 256 / (2 * destLength)) - 128;
-        int i = static_cast<int>(std::max(0LL, pos) >> 8);
-        int f = pos < 0 ? 0 : static_cast<int>(pos & 255);
-        if (i >= srcLength - 1) {
-            i = static_cast<int>(srcLength - 1);
-            f = 0;
+        quotient += stepQuotient;
+        remainder += stepRemainder;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++quotient;
         }
-        out.push_back({srcStart + i, srcStart + std::min<int>(i + 1, static_cast<int>(srcLength - 1)), f});
     }
-}
-
-// Colour of p and q mixed with weight f (0-256) on q, rounded; alpha left 0.
-inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
-    return (((p & 0x00FF00FFu) * (256 - f) + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8 & 0x00FF00FFu) |
-           (((p & 0xFF00u) * (256 - f) + (q & 0xFF00u) * f + 0x8000u) >> 8 & 0xFF00u);
 }
 
 // p with its colour multiplied by its alpha (/255).
@@ -165,21 +249,123 @@ inline std::uint32_t Lerp4(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
            (((p >> 8 & 0x00FF00FFu) * g + (q >> 8 & 0x00FF00FFu) * f + 0x00800080u) & 0xFF00FF00u);
 }
 
+
+// The weights (0-256) of a target pixel's right and bottom source neighbours; with SSE2 also
+// as weight pairs of lanes, made once per column and per row.
+struct Weights {
+    std::uint32_t X = 0, Y = 0;
+#if defined(__SSE2__)
+    __m128i AcrossLanes, DownLanes;
+#endif
+};
+
 // The four source pixels around a target pixel (top-left, top-right, bottom-left, bottom-right)
-// mixed with weights fx and fy (0-256) on the right and bottom ones, put onto d. Inside a shape
-// all four have one alpha and their colours mix as they are; at its edges they are mixed
-// premultiplied, so a transparent neighbour only thins the colour out instead of darkening it.
+// mixed with the weights on the right and bottom ones: across first, then down, rounded after
+// each; with Premultiplied, each colour is multiplied by its alpha (/255) first. Four pixels of
+// one alpha keep that alpha.
+template <bool Premultiplied>
+inline std::uint32_t Bilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+                              const Weights& w) {
+#if defined(__SSE2__)
+    __m128i left = lanes::Widen(p0, p2), right = lanes::Widen(p1, p3);
+    if constexpr (Premultiplied) {
+        left = lanes::Premultiply(left);
+        right = lanes::Premultiply(right);
+    }
+    return lanes::Narrow(lanes::Bilinear(left, right, w.AcrossLanes, w.DownLanes));
+#else
+    if constexpr (Premultiplied) {
+        p0 = Premultiply(p0);
+        p1 = Premultiply(p1);
+        p2 = Premultiply(p2);
+        p3 = Premultiply(p3);
+    }
+    return Lerp4(Lerp4(p0, p1, w.X), Lerp4(p2, p3, w.X), w.Y);
+#endif
+}
+
+// The four source pixels around a target pixel put onto d. Inside a shape all four have one
+// alpha and their colours mix as they are; at its edges they are mixed premultiplied, so a
+// transparent neighbour only thins the colour out instead of darkening it.
 template <class Blend>
 inline void BlendBilinear(const Blend& blend, std::uint32_t& d, std::uint32_t p0, std::uint32_t p1,
-                          std::uint32_t p2, std::uint32_t p3, std::uint32_t fx, std::uint32_t fy) {
-    const std::uint32_t a0 = p0 >> 24;
-    if (a0 == p1 >> 24 && a0 == p2 >> 24 && a0 == p3 >> 24) {
-        if (a0 != 0) blend(d, a0 << 24 | Lerp(Lerp(p0, p1, fx), Lerp(p2, p3, fx), fy));
+                          std::uint32_t p2, std::uint32_t p3, const Weights& w) {
+    if (((p0 ^ p1) | (p0 ^ p2) | (p0 ^ p3)) < 0x01000000u) { // one alpha
+        if (p0 >> 24 != 0) blend(d, Bilinear<false>(p0, p1, p2, p3, w));
         return;
     }
-    if ((fx | fy) == 0) return blend(d, p0); // on a source pixel: the pixel itself, exactly
-    blend.Premultiplied(d, Lerp4(Lerp4(Premultiply(p0), Premultiply(p1), fx),
-                                 Lerp4(Premultiply(p2), Premultiply(p3), fx), fy));
+    if ((w.X | w.Y) == 0) return blend(d, p0); // on a source pixel: the pixel itself, exactly
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Blend, Blender<false, false>>) { // the plain draw stays in lanes
+        d = lanes::OverPremultiplied(d, lanes::Bilinear(lanes::Premultiply(lanes::Widen(p0, p2)),
+                                                        lanes::Premultiply(lanes::Widen(p1, p3)), w.AcrossLanes,
+                                                        w.DownLanes));
+        return;
+    }
+#endif
+    blend.Premultiplied(d, Bilinear<true>(p0, p1, p2, p3, w));
+}
+
+// The columns [first, last) of a source row's part [left, right) that are not fully transparent.
+struct Extent {
+    int First = 0, Last = 0;
+};
+
+// Bit k set where pixel k of the four from row[x] on is not fully transparent.
+inline unsigned VisibleOfFour(const std::uint32_t* row, int x) {
+#if defined(__SSE2__)
+    const __m128i alphas = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)),
+                                         _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())))) &
+           15u;
+#else
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k)
+        bits |= (row[x + k] >> 24 != 0 ? 1u : 0u) << k;
+    return bits;
+#endif
+}
+
+// An empty extent is {right, left}, which min and max of the bounds of two rows leave alone.
+// A figure's box has transparent margins: they are crossed four pixels at a time, and the edge
+// is found inside the four without a loop.
+Extent VisibleExtent(const std::uint32_t* row, int left, int right) {
+    int first = left;
+    for (; first + 4 <= right; first += 4)
+        if (const unsigned bits = VisibleOfFour(row, first)) {
+            first += std::countr_zero(bits);
+            break;
+        }
+    while (first < right && (row[first] >> 24) == 0)
+        ++first;
+    if (first == right) return {right, left};
+    int last = right;
+    for (; last - 4 >= first; last -= 4)
+        if (const unsigned bits = VisibleOfFour(row, last - 4)) {
+            last -= std::countl_zero(bits) - (32 - 4);
+            break;
+        }
+    while ((row[last - 1] >> 24) == 0)
+        --last;
+    return {first, last};
+}
+
+// One target row of a bilinear stretch over the target columns [begin, end) of columns.
+template <class Blend>
+void BilinearRow(const Blend& blend, std::uint32_t* d, const std::uint32_t* s0, const std::uint32_t* s1,
+                 std::uint32_t fy, const Sample* columns, const Sample* begin, const Sample* end) {
+    Weights w;
+    w.Y = fy;
+#if defined(__SSE2__)
+    w.DownLanes = lanes::WeightPair(fy);
+#endif
+    for (const Sample* c = begin; c != end; ++c) {
+        w.X = static_cast<std::uint32_t>(c->f);
+#if defined(__SSE2__)
+        w.AcrossLanes = c->Lanes;
+#endif
+        BlendBilinear(blend, d[c - columns], s0[c->i0], s0[c->i1], s1[c->i0], s1[c->i1], w);
+    }
 }
 
 } // namespace
@@ -233,26 +419,40 @@ void StretchImage(Image& target, const Rect& dest, const Image& source, const Re
     long long destHeight = static_cast<long long>(dest.Bottom) - dest.Top;
     // Kept between draws, so a frame of many stretched objects allocates nothing.
     thread_local std::vector<Sample> columns, rows;
+    thread_local std::vector<Extent> extents;
     Samples(columns, visible.Left, visible.Right, dest.Left, destWidth, src.Left, src.Width(), filter);
     Samples(rows, visible.Top, visible.Bottom, dest.Top, destHeight, src.Top, src.Height(), filter);
+    // Each source row's visible columns, found when a target row first needs them: most of a
+    // figure's box is transparent, and the target columns that only see those are never visited.
+    constexpr Extent kUnknown{-1, -1};
+    extents.assign(static_cast<std::size_t>(src.Height()), kUnknown);
+    const auto extentOf = [&](int y) {
+        Extent& e = extents[static_cast<std::size_t>(y - src.Top)];
+        if (e.First < 0) e = VisibleExtent(source.Row(y), src.Left, src.Right);
+        return e;
+    };
 
     WithBlender(masterAlpha, brightness, [&](auto blend) {
         for (int y = visible.Top; y < visible.Bottom; ++y) {
             const Sample& sy = rows[y - visible.Top];
+            const Extent e0 = extentOf(sy.i0), e1 = extentOf(sy.i1);
+            const int first = std::min(e0.First, e1.First), last = std::max(e0.Last, e1.Last);
+            if (first >= last) continue;
+            // The target columns whose two source columns reach into [first, last).
+            const auto begin = std::partition_point(columns.begin(), columns.end(),
+                                                    [&](const Sample& c) { return c.i1 < first; });
+            const auto end =
+                std::partition_point(begin, columns.end(), [&](const Sample& c) { return c.i0 < last; });
             std::uint32_t* d = target.Row(y) + visible.Left;
             const std::uint32_t* s0 = source.Row(sy.i0);
             const std::uint32_t* s1 = source.Row(sy.i1);
             if (filter == StretchFilter::Nearest) {
-                for (std::size_t i = 0; i < columns.size(); ++i)
-                    blend(d[i], s0[columns[i].i0]);
+                for (auto c = begin; c != end; ++c)
+                    blend(d[c - columns.begin()], s0[c->i0]);
                 continue;
             }
-            const auto fy = static_cast<std::uint32_t>(sy.f);
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                const Sample& sx = columns[i];
-                BlendBilinear(blend, d[i], s0[sx.i0], s0[sx.i1], s1[sx.i0], s1[sx.i1],
-                              static_cast<std::uint32_t>(sx.f), fy);
-            }
+            BilinearRow(blend, d, s0, s1, static_cast<std::uint32_t>(sy.f), columns.data(),
+                        columns.data() + (begin - columns.begin()), columns.data() + (end - columns.begin()));
         }
     });
 }
