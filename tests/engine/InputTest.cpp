@@ -435,7 +435,6 @@ TEST_F(Input, FunctionKeysSaveDropTheQueueAndQuit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.Key)) + " in scene " + std::to_string(c.Scene));
         std::filesystem::remove(dir.Path() / "Saves" / "Save0.svx");
-        QGUIMenue::CloseInGameScreens(); // with a screen open a key would only close it
         MessageLoop() = plat::EventLoop{};
         QGUIMenue::CloseInGameScreens(); // with a screen open a key only closes it
         rm::CurrentScene = c.Scene - 1;

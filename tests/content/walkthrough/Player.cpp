@@ -5,6 +5,7 @@
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
 #include "engine/gfxDisplay.h"
+#include "engine/global.h"
 #include "engine/main.h"
 #include "engine/qgame2.h"
 #include "engine/rm.h"
@@ -160,6 +161,13 @@ TCheck ObjectVisible(int o, bool visible) {
     });
 }
 
+TCheck ObjectAt(int o, int x, int y) {
+    return That("object " + Num(o) + " at (" + Num(x) + "," + Num(y) + ")", [=] {
+        const TObjectAnimation& a = rm::SceneObjects[o];
+        return a.X == x && a.Y == y ? "" : "it is at (" + Num(a.X) + "," + Num(a.Y) + ")";
+    });
+}
+
 namespace {
 
 // The cell of the object table's row for the object, or why there is none.
@@ -222,7 +230,7 @@ struct TPlayer::TState {
     std::deque<std::string> warnings; // the most recent ones, for a failure's message
 };
 
-TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>()) {
+TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>()), scheme_(scheme) {
     namespace fs = std::filesystem;
     const fs::path game = ZORVANDEL_GAME_DIR;
     const fs::path here = state_->folder.Path();
@@ -269,12 +277,6 @@ TPlayer::~TPlayer() {
     plat::SetProgramFolder("");
 }
 
-const std::string& TPlayer::Folder() const {
-    static std::string folder;
-    folder = state_->folder.Str();
-    return folder;
-}
-
 void TPlayer::Frame() {
     MessageLoop().Step();
     clock_.Advance(16);
@@ -312,7 +314,7 @@ std::string TPlayer::WaitUntilSettled(const std::vector<int>& skipScenes) {
     return "nothing settled within " + Num(static_cast<int>(SettleLimit)) + " frames";
 }
 
-std::string TPlayer::PressAt(int x, int y, int button) {
+std::string TPlayer::PressAt(int x, int y, int button, TCoinVerb verb) {
     // The game ignores a second click within 500 ms outside the bar.
     while (plat::GetTickCount() - QGame2Form.LastClickTick < 520)
         Frame();
@@ -323,13 +325,43 @@ std::string TPlayer::PressAt(int x, int y, int button) {
     Frame();
     QGame2Form.MyMouseDown(button);
     Frame();
+    if (verb != NoVerb) {
+        if (!rm::VerbCoin.Shown) return "the verb coin did not open at (" + Num(x) + "," + Num(y) + ")";
+        // The middles of the coin's eye (beside it, to the left), hand (below) and mouth (above).
+        const int cx = rm::VerbCoin.X, cy = rm::VerbCoin.Y;
+        const int eyeX = global::GameConfig.OrientationRight ? cx - 27 : cx + 27;
+        const plat::Point onVerb = verb == Eye ? plat::Point{eyeX, cy} : verb == Hand ? plat::Point{cx, cy + 29}
+                                                                              : plat::Point{cx, cy - 29};
+        window->SetPointer(onVerb);
+        QGame2Form.MyMouseMove();
+        Frame();
+    }
     QGame2Form.MyClick(button);
     QGame2Form.MyMouseUp(button);
     Frame();
     return "";
 }
 
-std::string TPlayer::ClickHotSpot(int h, int button) {
+std::string TPlayer::PressOnItem(int item, int button, TCoinVerb verb) {
+    for (int x = 0; x < 800; x += 2) {
+        int index = -1;
+        if (QItems::Items_ItemAtPoint(x, 25, index) && index == item) return PressAt(x + 4, 25, button, verb);
+    }
+    return "item " + Num(item) + " is not in the visible bar";
+}
+
+std::string TPlayer::ChangeVerbTo(int verb) {
+    for (int press = 0; press < 3 && QGame2Form.ChangeVerb != verb; ++press) {
+        int x = 0, index = -1;
+        while (x < 800 && !QItems::Items_ItemAtPoint(x, 25, index))
+            x += 2;
+        if (x >= 800) return "the bar holds no item to change the verb on";
+        if (auto e = PressAt(x + 4, 25, Secondary); !e.empty()) return e;
+    }
+    return QGame2Form.ChangeVerb == verb ? "" : "the verb did not change to " + Num(verb);
+}
+
+std::string TPlayer::ClickHotSpot(int h, int button, TCoinVerb verb) {
     const TQHotSpot* spot = nullptr;
     for (const TQHotSpot& s : rm::HotSpots)
         if (s.Number == h && s.Id >= 0) spot = &s;
@@ -338,7 +370,7 @@ std::string TPlayer::ClickHotSpot(int h, int button) {
     // Its help point when that lies on it, else the cell nearest the middle of its cells.
     const int id = spot->Id;
     if (rm::ClickRaster.Get(spot->HelpX / 5, spot->HelpY / 5, 0) == id && spot->HelpY > 50)
-        return PressAt(spot->HelpX, spot->HelpY, button);
+        return PressAt(spot->HelpX, spot->HelpY, button, verb);
     long sx = 0, sy = 0, count = 0;
     for (int x = 0; x < TClickRaster::Width; ++x)
         for (int y = 0; y < TClickRaster::Height; ++y)
@@ -351,34 +383,57 @@ std::string TPlayer::ClickHotSpot(int h, int button) {
                 const int d = static_cast<int>(std::hypot(x - double(sx) / count, y - double(sy) / count) * 100);
                 if (best < 0 || d < best) best = d, bx = x, by = y;
             }
-    return PressAt(bx * 5 + 2, by * 5 + 2, button);
+    return PressAt(bx * 5 + 2, by * 5 + 2, button, verb);
 }
 
 std::string TPlayer::Do(const TAction& a) {
     switch (a.What) {
     case TAction::Click:
-    case TAction::Look:
         if (auto e = ClickHotSpot(a.A, Primary); !e.empty()) return e;
         break;
-    case TAction::Use:
-        if (auto e = ClickHotSpot(a.A, Secondary); !e.empty()) return e;
+    case TAction::Look:
+        if (scheme_ == "COIN") {
+            if (auto e = ClickHotSpot(a.A, Primary, Eye); !e.empty()) return e;
+            break;
+        }
+        if (scheme_ == "CHANGE")
+            if (auto e = ChangeVerbTo(0); !e.empty()) return e;
+        if (auto e = ClickHotSpot(a.A, Primary); !e.empty()) return e;
         break;
-    case TAction::Item:
-    case TAction::ItemLook: {
-        int x = -1;
-        for (int px = 0; px < 800 && x < 0; px += 2) {
-            int index = -1;
-            if (QItems::Items_ItemAtPoint(px, 25, index) && index == a.A) x = px;
+    case TAction::Use: {
+        if (scheme_ == "SIMPLE") {
+            if (auto e = ClickHotSpot(a.A, Secondary); !e.empty()) return e;
+            break;
         }
-        if (x < 0) return "item " + Num(a.A) + " is not in the visible bar";
-        // The simple scheme: the primary button looks, the secondary takes the item.
-        if (auto e = PressAt(x + 4, 25, a.What == TAction::ItemLook ? Primary : Secondary); !e.empty()) return e;
-        if (a.What == TAction::Item) {
-            if (rm::Items.HeldItem != a.A) return "item " + Num(a.A) + " was not taken from the bar";
-            if (auto e = ClickHotSpot(a.B, Primary); !e.empty()) return e;
+        bool person = false;
+        for (const TQHotSpot& s : rm::HotSpots)
+            if (s.Number == a.A && s.Id >= 0) person = s.Person;
+        // The hand on a thing, the mouth on a person.
+        if (scheme_ == "COIN") {
+            if (auto e = ClickHotSpot(a.A, Primary, person ? Mouth : Hand); !e.empty()) return e;
+            break;
         }
+        if (auto e = ChangeVerbTo(person ? 2 : 1); !e.empty()) return e;
+        if (auto e = ClickHotSpot(a.A, Primary); !e.empty()) return e;
         break;
     }
+    case TAction::ItemLook:
+        if (scheme_ == "CHANGE")
+            if (auto e = ChangeVerbTo(0); !e.empty()) return e;
+        // The simple scheme looks with the primary button as well; the coin with its eye.
+        if (auto e = PressOnItem(a.A, Primary, scheme_ == "COIN" ? Eye : NoVerb); !e.empty()) return e;
+        break;
+    case TAction::Item:
+        // The simple scheme takes an item with the secondary button, the changing verb with
+        // "use", the coin with its hand.
+        if (scheme_ == "CHANGE")
+            if (auto e = ChangeVerbTo(1); !e.empty()) return e;
+        if (auto e = PressOnItem(a.A, scheme_ == "SIMPLE" ? Secondary : Primary, scheme_ == "COIN" ? Hand : NoVerb);
+            !e.empty())
+            return e;
+        if (rm::Items.HeldItem != a.A) return "item " + Num(a.A) + " was not taken from the bar";
+        if (auto e = ClickHotSpot(a.B, Primary); !e.empty()) return e;
+        break;
     case TAction::Choose: {
         if (!QDialog::MyDialog.OptionsVisible) return "no dialog options are listed";
         int index = -1;

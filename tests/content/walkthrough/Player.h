@@ -48,6 +48,7 @@ TCheck HotSpotActive(int hotSpot, bool active);
 TCheck HotSpotText(int hotSpot, const std::string& text);
 TCheck HotSpotLine(int hotSpot, const std::string& verb, const std::string& line); // the family holds it
 TCheck ObjectVisible(int object, bool visible);    // an object of the current scene, as drawn
+TCheck ObjectAt(int object, int x, int y);         // an object of the current scene, as drawn
 // An object of any scene as the object table keeps it (what logged lines change).
 TCheck SceneObjectVisible(int scene, int object, bool visible);
 TCheck SceneObjectAt(int scene, int object, int x, int y);
@@ -65,7 +66,8 @@ struct TStep {
 class TPlayer {
 public:
     // Starts the game from the built game folder (ZORVANDEL_GAME_DIR) in a fresh program folder
-    // with the given control scheme, and runs the loading sequence to the title.
+    // with the given control scheme (SIMPLE, COIN or CHANGE) and runs the loading sequence to the
+    // title.
     explicit TPlayer(const std::string& scheme = "SIMPLE");
     ~TPlayer();
     TPlayer(const TPlayer&) = delete;
@@ -79,15 +81,22 @@ public:
     std::string Play(const TStep& step);
 
     long Frames() const { return frames_; }
-    const std::string& Folder() const;
 
 private:
     std::string Do(const TAction& action);
     void Frame();
     bool Settled() const;
     std::string WaitUntilSettled(const std::vector<int>& skipScenes);
-    std::string ClickHotSpot(int hotSpot, int button);
-    std::string PressAt(int x, int y, int button);
+    // A press and a release; with a verb of the coin the pointer moves onto it before the
+    // release.
+    enum TCoinVerb { NoVerb, Eye, Hand, Mouth };
+    std::string ClickHotSpot(int hotSpot, int button, TCoinVerb verb = NoVerb);
+    std::string PressAt(int x, int y, int button, TCoinVerb verb = NoVerb);
+    // Presses on the item in the bar; "" or why not.
+    std::string PressOnItem(int item, int button, TCoinVerb verb = NoVerb);
+    // The changing verb brought round to verb (0 look, 1 use, 2 talk) by the secondary button
+    // on the bar, as a player changes it.
+    std::string ChangeVerbTo(int verb);
     std::string Describe() const; // scene, queue head, recent warnings
 
     struct TState;
@@ -95,6 +104,7 @@ private:
     plat::FakeClock clock_{1'000'000};
     std::string startError_;
     long frames_ = 0;
+    std::string scheme_;
 };
 
 } // namespace walkthrough
