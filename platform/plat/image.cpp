@@ -236,6 +236,7 @@ void Samples(std::vector<Sample>& out, int first, int last, int destStart, long 
     }
 }
 
+#if !defined(__SSE2__)
 // p with its colour multiplied by its alpha (/255).
 inline std::uint32_t Premultiply(std::uint32_t p) {
     const std::uint32_t a = p >> 24;
@@ -248,7 +249,7 @@ inline std::uint32_t Lerp4(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
     return (((p & 0x00FF00FFu) * g + (q & 0x00FF00FFu) * f + 0x00800080u) >> 8 & 0x00FF00FFu) |
            (((p >> 8 & 0x00FF00FFu) * g + (q >> 8 & 0x00FF00FFu) * f + 0x00800080u) & 0xFF00FF00u);
 }
-
+#endif
 
 // The weights (0-256) of a target pixel's right and bottom source neighbours; with SSE2 also
 // as weight pairs of lanes, made once per column and per row.
