@@ -80,6 +80,10 @@ void CmdPosition(const TScriptLine& line) {
     rm::HeroY = line.Int(2);
     rm::HeroPosX = rm::HeroX;
     rm::HeroPosY = rm::HeroY;
+    // The mover only moves these while he walks; a hero placed and left standing is drawn at
+    // the depth and light of where he stands.
+    rm::HeroSampleX = std::clamp(rm::HeroX, 0, 799);
+    rm::HeroSampleY = std::clamp(rm::HeroY, 0, 599);
 }
 
 void CmdLookDirection(const TScriptLine& line) {

@@ -306,6 +306,14 @@ TEST_F(HeroCommands, FlagsFadesColoursAndTheScroll) {
         {"SETCOMMONDIALOGCOLOR_255_255_0", [] { return rm::DialogColor == 0x00FFFF; }},
         {"SETCOMMONDIALOGCOLOR_1_2_3", [] { return rm::DialogColor == 0x030201; }},
         {"RESTARTTEXTSCROLL_", [] { return rm::TextScroll.Y == 600 && rm::TextScroll.Position == 600.0; }},
+        // A placed hero who does not walk is drawn at the depth and light of where he stands.
+        {"POSITION_150_320",
+         [] {
+             return rm::HeroX == 150 && rm::HeroY == 320 && rm::HeroPosX == 150.0 && rm::HeroPosY == 320.0 &&
+                    rm::HeroSampleX == 150 && rm::HeroSampleY == 320;
+         }},
+        {"POSITION_400_-1000", [] { return rm::HeroY == -1000 && rm::HeroSampleX == 400 && rm::HeroSampleY == 0; }},
+        {"POSITION_900_700", [] { return rm::HeroX == 900 && rm::HeroSampleX == 799 && rm::HeroSampleY == 599; }},
     };
     for (const auto& s : steps) {
         Execute(s.Line);
