@@ -17,6 +17,7 @@
 #include "engine/storage.h"
 #include "plat/audio.h"
 #include "plat/events.h"
+#include "plat/files.h"
 #include "plat/image.h"
 #include "plat/ini.h"
 #include "plat/paths.h"
@@ -418,6 +419,19 @@ TEST_F(Editor, ASaveThatCannotWriteOneFileWritesNoneAndKeepsTheRasters) {
     StorageForm.SGQScene.SetCell(6, 0, "..\\scene2\\scene.csc");
     EXPECT_FALSE(form.SaveScene()) << "a name leaving the scene's folder";
     EXPECT_EQ(dir.Read("scenes/scene2/scene.csc"), std::string(ClickBytes, '\0'));
+
+    // The click file cannot be replaced after the walk and depth files were: they are put back.
+    StorageForm.SGQScene.SetCell(6, 0, "scene.csc");
+    form.Messages.clear();
+    plat::SetReplaceFault([](const std::string& path) { return path.ends_with("scene.csc"); });
+    EXPECT_FALSE(form.SaveScene());
+    plat::SetReplaceFault(nullptr);
+    ASSERT_EQ(form.Messages.size(), 1u);
+    EXPECT_NE(form.Messages[0].find("scene1/scene.csc cannot be replaced"), std::string::npos) << form.Messages[0];
+    EXPECT_EQ(dir.Read("scenes/scene1/scene.wsc"), std::string(WalkBytes, '\0'));
+    EXPECT_EQ(dir.Read("scenes/scene1/scene.dsc"), std::string(DepthBytes, char(100)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "scenes/scene1"), {}), 6)
+        << "the four raster files and the two pictures, nothing beside them";
 }
 
 TEST_F(Editor, SaveAsClickRasterWritesTheEvenHalfRows) {
