@@ -193,8 +193,8 @@ TEST_F(Dialog, APersonOutOfRangeIsReportedAndTheLineIgnored) {
         EXPECT_TRUE(Queued().empty());
         EXPECT_EQ(QSound::MusicVolume, 255);
         ASSERT_EQ(warnings.Lines().size(), 1u);
-        EXPECT_THAT(warnings.Lines()[0], ::testing::AllOf(::testing::HasSubstr(line),
-                                                          ::testing::HasSubstr("a person 1-10")));
+        EXPECT_THAT(warnings.Lines()[0],
+                    ::testing::AllOf(::testing::HasSubstr(line), ::testing::HasSubstr("a person 1-10")));
     }
     Execute("DIALOGNOINTROANIM_10_A");
     EXPECT_TRUE(QDialog::MyDialog.Active) << "the last person";

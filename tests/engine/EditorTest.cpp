@@ -15,6 +15,7 @@
 #include "engine/qgame2.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
+#include "engine/storageView.h"
 #include "plat/audio.h"
 #include "plat/events.h"
 #include "plat/files.h"
@@ -28,6 +29,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -153,7 +155,9 @@ TEST_F(Editor, PensPaintTheirValueInBlocksOfTheirWidthAndTheSecondaryButtonErase
         int Value, Painted;
         bool Left = false; // CONTROL ORIENTATION LEFT: the buttons swapped
     };
-    const auto fill = [](auto& raster, int value) { std::fill(raster.Cells.begin(), raster.Cells.end(), value); };
+    const auto fill = [](auto& raster, int value) {
+        std::fill(raster.Cells.begin(), raster.Cells.end(), value);
+    };
     // clang-format off
     const Case cases[] = {
         {"walk 'PenWidth 100' at column 100, half-row 200 stops at the raster's edges",
@@ -241,7 +245,7 @@ TEST_F(Editor, TheScalingBoxesSetThePenToTheValueTheirTextSays) {
         const char* Text;
         int Value;
     } cases[] = {
-        {Form::TabSheetDepthRaster, " 0%", 0},   {Form::TabSheetDepthRaster, "150%", 150},
+        {Form::TabSheetDepthRaster, " 0%", 0},    {Form::TabSheetDepthRaster, "150%", 150},
         {Form::TabSheetDepthRaster, "200%", 200}, {Form::TabSheetLightRaster, "10%", 10},
         {Form::TabSheetLightRaster, "250%", 250}, {Form::TabSheetLightRaster, "255%", 255},
     };
@@ -427,7 +431,8 @@ TEST_F(Editor, ASaveThatCannotWriteOneFileWritesNoneAndKeepsTheRasters) {
     EXPECT_FALSE(form.SaveScene());
     plat::SetReplaceFault(nullptr);
     ASSERT_EQ(form.Messages.size(), 1u);
-    EXPECT_NE(form.Messages[0].find("scene1/scene.csc cannot be replaced"), std::string::npos) << form.Messages[0];
+    EXPECT_NE(form.Messages[0].find("scene1/scene.csc cannot be replaced"), std::string::npos)
+        << form.Messages[0];
     EXPECT_EQ(dir.Read("scenes/scene1/scene.wsc"), std::string(WalkBytes, '\0'));
     EXPECT_EQ(dir.Read("scenes/scene1/scene.dsc"), std::string(DepthBytes, char(100)));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "scenes/scene1"), {}), 6)
@@ -568,6 +573,52 @@ TEST_F(Editor, TheRasterEditorWindowHandsAPressOnItsViewToThePenAndKeepsItFromTh
     frames(1);
     EXPECT_FALSE(form.Visible);
     QSceneView::Close();
+}
+
+// Each tab shows its own grid: a text put into the grid's first cell is drawn on that tab.
+TEST_F(Editor, TheTableWindowDrawsEachOfItsNineGrids) {
+    gfxtest::UseDummyVideo();
+    TStorageForm& t = StorageForm;
+    t.Visible = true;
+    storageView::Frame(t);
+    SDL_Window* window = gfxtest::WindowTitled(t.Caption.c_str());
+    ASSERT_NE(window, nullptr);
+    const auto light = [&] {
+        storageView::Frame(t);
+        storageView::Frame(t);
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        return surface ? gfxtest::LightPixels(surface) : -1;
+    };
+    const struct {
+        const char* Caption;
+        TStringGrid& Grid;
+    } pages[] = {{"QScene", t.SGQScene},           {"QObject", t.SGQObject},
+                 {"QWaypoint", t.SGQWaypoint},     {"QHotSpotList", t.SGQHotSpotList},
+                 {"QActionList", t.SGQActionList}, {"QPersonList", t.SGQPersonList},
+                 {"QAnimation", t.SGQAnimation},   {"QHotspot", t.SGQHotspot},
+                 {"QDialog", t.SGDialog}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.Caption);
+        // The window's ImGui context is current after its frame; the tab is chosen as a click would.
+        ImGuiTabBar* bar = GImGui->TabBars.GetByIndex(0);
+        const auto tab = std::find_if(bar->Tabs.begin(), bar->Tabs.end(), [&](const ImGuiTabItem& i) {
+            return std::string(bar->GetTabName(&i)) == page.Caption;
+        });
+        ASSERT_NE(tab, bar->Tabs.end());
+        bar->NextSelectedTabId = tab->ID;
+        if (page.Grid.RowCount() == 0) page.Grid.SetRowCount(1);
+        if (page.Grid.ColCount() == 0) page.Grid.SetColCount(1);
+        const std::string kept = page.Grid.Cell(0, 0);
+        page.Grid.SetCell(0, 0, "");
+        const int without = light();
+        page.Grid.SetCell(0, 0, "WWWWWWWW");
+        const int with = light();
+        page.Grid.SetCell(0, 0, kept);
+        EXPECT_EQ(bar->SelectedTabId, tab->ID);
+        EXPECT_GT(with, without + 50) << "the cell's text is not drawn";
+    }
+    t.Visible = false;
+    storageView::Close();
 }
 
 // ---- Object inspector and animation preview ------------------------------------------------

@@ -502,11 +502,12 @@ TEST_F(Input, TheOptionsButtonOpensTheMenuInARegularScene) {
         int X, Y, Scene;
         bool Dialog, Opens;
     } cases[] = {
-        {750, 0, 1, false, true},   {799, 49, 1, false, true},  {749, 20, 1, false, false},
+        {750, 0, 1, false, true},   {799, 49, 1, false, true},   {749, 20, 1, false, false},
         {760, 50, 1, false, false}, {760, 20, 44, false, false}, {760, 20, 1, true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y) + " in scene " + std::to_string(c.Scene));
+        SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y) + " in scene " +
+                     std::to_string(c.Scene));
         QGUIMenue::CloseInGameScreens();
         rm::CurrentScene = c.Scene - 1;
         QDialog::MyDialog.Active = c.Dialog;
