@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <initializer_list>
+#include <set>
 
 namespace QItems {
 
@@ -86,10 +87,15 @@ TQItem& ItemAt(int index) {
     return rm::Items.ItemList[static_cast<size_t>(index)];
 }
 
+// The bad item indices and hot-spot numbers reported since the items were set up. Some
+// callers run at every pointer move, so each bad number is reported once, not at every call.
+std::set<int> ReportedItems, ReportedHotSpots;
+
 bool ValidItem(int index, const char* what) {
     if (index >= 0 && index < ItemCount) return true;
-    plat::Warning(std::string("Inventory: ") + what + ": item index " + std::to_string(index) +
-                  " is outside 0-50; ignored");
+    if (ReportedItems.insert(index).second)
+        plat::Warning(std::string("Inventory: ") + what + ": item index " + std::to_string(index) +
+                      " is outside 0-50; ignored");
     return false;
 }
 
@@ -350,6 +356,8 @@ void Items_InitSalt(int index, bool loadPictures) {
 void Items_Init(bool loadPictures) {
     TQItems& items = rm::Items;
     items.HeldItem = -1;
+    ReportedItems.clear();
+    ReportedHotSpots.clear();
     if (loadPictures) {
         static const char* const bar[8] = {"items_back",         "items_backOV",        "items_back_green",
                                            "items_back_greenOV", "items_pfeil_links",   "items_pfeil_linksOV",
@@ -554,8 +562,9 @@ void Items_Combine(int index) {
 namespace {
 const TQHotSpot* HotSpotFor(int clickId, const char* what) {
     if (decltype(rm::HotSpots)::InRange(clickId)) return &rm::HotSpots[clickId];
-    plat::Warning(std::string("Inventory: ") + what + ": hot spot " + std::to_string(clickId) +
-                  " is outside 1-20; ignored");
+    if (ReportedHotSpots.insert(clickId).second)
+        plat::Warning(std::string("Inventory: ") + what + ": hot spot " + std::to_string(clickId) +
+                      " is outside 1-20; ignored");
     return nullptr;
 }
 } // namespace

@@ -17,8 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -568,58 +566,25 @@ std::string RasterBytes(const TRaster<W, H, I>& raster) {
     return bytes ? *bytes : std::string(static_cast<std::size_t>(W) * H, static_cast<char>(I));
 }
 
-bool WriteWhole(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
 bool TQSceneForm::SaveScene() {
     const int row = rm::CurrentScene;
-    struct File {
-        int Column;
-        std::string Bytes;
-        std::string Path, Temporary;
-    };
-    File files[] = {{WalkFileColumn, RasterBytes(rm::WalkRaster), {}, {}},
-                    {DepthFileColumn, RasterBytes(rm::DepthRaster), {}, {}},
-                    {ClickFileColumn, RasterBytes(rm::ClickRaster), {}, {}},
-                    {LightFileColumn, RasterBytes(rm::LightRaster), {}, {}}};
-    // Every file goes to a temporary file first; only when all four are written do they replace
-    // the old ones, so a failure leaves the scene's files as they were.
-    const auto dropTemporaries = [&] {
-        for (File& f : files)
-            if (!f.Temporary.empty()) plat::DeleteFileIfExists(f.Temporary);
-    };
-    for (File& f : files) {
-        const auto path = SceneFile(f.Column, "no raster file was written");
-        if (!path) {
-            dropTemporaries();
-            return false;
-        }
-        f.Path = *path;
-        const std::string temporary = f.Path + ".tmp" + std::to_string(::getpid());
-        if (!WriteWhole(temporary, f.Bytes)) {
-            plat::DeleteFileIfExists(temporary);
-            dropTemporaries();
-            Say(f.Path + " cannot be written; no raster file of " + SceneName(row) + " was changed");
-            return false;
-        }
-        f.Temporary = temporary;
+    const std::pair<int, std::string> rasters[] = {{WalkFileColumn, RasterBytes(rm::WalkRaster)},
+                                                   {DepthFileColumn, RasterBytes(rm::DepthRaster)},
+                                                   {ClickFileColumn, RasterBytes(rm::ClickRaster)},
+                                                   {LightFileColumn, RasterBytes(rm::LightRaster)}};
+    std::vector<plat::FileContent> files;
+    for (const auto& [column, bytes] : rasters) {
+        const auto path = SceneFile(column, "no raster file was written");
+        if (!path) return false;
+        files.push_back({*path, bytes});
     }
-    for (File& f : files) {
-        std::error_code error;
-        std::filesystem::rename(f.Temporary, f.Path, error);
-        if (error) {
-            dropTemporaries();
-            Say(f.Path + " cannot be replaced (" + error.message() + ")");
-            return false;
-        }
-        f.Temporary.clear();
+    // All four files or none: a failure leaves the scene's files as they were.
+    std::string error;
+    if (!plat::WriteFilesAtomic(files, &error)) {
+        Say(error + "; no raster file of " + SceneName(row) + " was changed");
+        return false;
     }
     return true;
 }

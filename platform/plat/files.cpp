@@ -46,6 +46,22 @@ bool WriteAll(int fd, const std::string& bytes) {
     }
     return true;
 }
+
+// Creates path with bytes and flushes them to disk (fsync): after a crash a rename of the file
+// finds the complete content. "" when done, else the reason.
+std::string WriteDurable(const std::string& path, const std::string& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return "cannot create " + path + ": " + ErrnoText();
+    std::string reason;
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) reason = "cannot write " + path + ": " + ErrnoText();
+    if (::close(fd) != 0 && reason.empty()) reason = "cannot write " + path + ": " + ErrnoText();
+    return reason;
+}
+
+std::function<bool(const std::string&)>& ReplaceFault() {
+    static std::function<bool(const std::string&)> fault;
+    return fault;
+}
 } // namespace
 
 bool FileExists(const std::string& path) {
@@ -92,16 +108,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
     std::string temp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        SetError(error, "cannot create " + temp + ": " + ErrnoText());
-        return false;
-    }
-    // fsync before the rename: after a crash the name points at either the old or the
+    // Flushed before the rename: after a crash the name points at either the old or the
     // complete new content.
-    std::string reason;
-    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) reason = "cannot write " + temp + ": " + ErrnoText();
-    if (::close(fd) != 0 && reason.empty()) reason = "cannot write " + temp + ": " + ErrnoText();
+    std::string reason = WriteDurable(temp, bytes);
     if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0)
         reason = "cannot rename " + temp + ": " + ErrnoText();
     if (reason.empty()) {
@@ -112,6 +121,88 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
     ::unlink(temp.c_str());
     SetError(error, reason);
     return false;
+}
+
+void SetReplaceFault(std::function<bool(const std::string& path)> fault) {
+    ReplaceFault() = std::move(fault);
+}
+
+bool WriteFilesAtomic(const std::vector<FileContent>& files, std::string* error) {
+    const std::string pid = std::to_string(::getpid());
+    struct Step {
+        std::string Temporary, Backup; // set while the file exists
+        bool HadOld = false;           // there was a file to put back
+    };
+    std::vector<Step> steps(files.size());
+    const auto removeLeftovers = [&] {
+        for (const Step& s : steps)
+            for (const std::string* name : {&s.Temporary, &s.Backup})
+                if (!name->empty()) ::unlink(name->c_str());
+    };
+    const auto fail = [&](std::string reason) {
+        removeLeftovers();
+        SetError(error, std::move(reason));
+        return false;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string temporary = files[i].Path + ".tmp" + pid;
+        const std::string reason = WriteDurable(temporary, files[i].Bytes);
+        if (!reason.empty()) {
+            ::unlink(temporary.c_str());
+            return fail(files[i].Path + " cannot be written: " + reason);
+        }
+        steps[i].Temporary = temporary;
+    }
+    // The old files keep a second name until the new ones are all in place: a hard link, or a
+    // flushed copy where the file system has none.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i].Path;
+        const std::string backup = path + ".bak" + pid;
+        ::unlink(backup.c_str());
+        if (::link(path.c_str(), backup.c_str()) != 0) {
+            if (errno == ENOENT) continue; // nothing to keep: putting back removes the new file
+            std::string why;
+            const auto old = ReadFileBytes(path, &why);
+            if (old) why = WriteDurable(backup, *old);
+            if (!why.empty()) {
+                ::unlink(backup.c_str());
+                return fail(path + " cannot be kept while it is replaced: " + why);
+            }
+        }
+        steps[i].Backup = backup;
+        steps[i].HadOld = true;
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i].Path;
+        const bool faulted = ReplaceFault() && ReplaceFault()(path);
+        if (faulted) errno = EIO;
+        if (!faulted && std::rename(steps[i].Temporary.c_str(), path.c_str()) == 0) {
+            steps[i].Temporary.clear();
+            continue;
+        }
+        std::string reason = path + " cannot be replaced: " + ErrnoText();
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::string& done = files[j].Path;
+            const bool back = steps[j].HadOld ? std::rename(steps[j].Backup.c_str(), done.c_str()) == 0
+                                              : ::unlink(done.c_str()) == 0;
+            if (back) {
+                steps[j].Backup.clear();
+                SyncFolderOf(done);
+                continue;
+            }
+            reason += "; " + done + " could not be put back (" + ErrnoText() + ")";
+            if (steps[j].HadOld) {
+                // Its old content stays under the backup name for the user.
+                reason += ", its old content is in " + steps[j].Backup;
+                steps[j].Backup.clear();
+            }
+        }
+        return fail(reason);
+    }
+    removeLeftovers(); // the backups
+    for (const FileContent& f : files)
+        SyncFolderOf(f.Path);
+    return true;
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -19,6 +21,23 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
 // Writes through "<path>.tmp<pid>", flushes it to disk, renames it over path and flushes the
 // folder. False (and *error) when it failed; the old file stays.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// One file of WriteFilesAtomic: its path and its whole new content.
+struct FileContent {
+    std::string Path;
+    std::string Bytes;
+};
+
+// Writes several files as one: afterwards either every file holds its new bytes or every file
+// is as it was (a file that did not exist is again missing). Each new content goes to a flushed
+// "<path>.tmp<pid>" first; each old file is kept as "<path>.bak<pid>" until all new ones are in
+// place, and put back when one of them cannot be. False (and *error, naming the file) when
+// nothing was changed.
+bool WriteFilesAtomic(const std::vector<FileContent>& files, std::string* error = nullptr);
+
+// For tests: while set, the rename that puts WriteFilesAtomic's new content onto a path fails
+// (as with EIO) for every path the function returns true for. Empty: no fault.
+void SetReplaceFault(std::function<bool(const std::string& path)> fault);
 
 // Renames from to to, but never replaces an existing to. False when to exists or the rename failed.
 bool RenameNoReplace(const std::string& from, const std::string& to);

@@ -183,6 +183,23 @@ TEST_F(Dialog, GroupWithoutOptionsAndNoWayBackEnds) {
     EXPECT_TRUE(warnings.Contains("\"A\""));
 }
 
+TEST_F(Dialog, APersonOutOfRangeIsReportedAndTheLineIgnored) {
+    Table({{"1", "A", "a", "x", "J", "N", "-1"}, {"2", "A", "b", "x", "J", "N", "-1"}});
+    for (const char* line : {"DIALOG_0_A", "DIALOG_11_A", "DIALOGNOINTROANIM_-1_A", "DIALOG_Wirt_A"}) {
+        SCOPED_TRACE(line);
+        testsupport::CapturedWarnings warnings;
+        Execute(line);
+        EXPECT_FALSE(QDialog::MyDialog.Active);
+        EXPECT_TRUE(Queued().empty());
+        EXPECT_EQ(QSound::MusicVolume, 255);
+        ASSERT_EQ(warnings.Lines().size(), 1u);
+        EXPECT_THAT(warnings.Lines()[0],
+                    ::testing::AllOf(::testing::HasSubstr(line), ::testing::HasSubstr("a person 1-10")));
+    }
+    Execute("DIALOGNOINTROANIM_10_A");
+    EXPECT_TRUE(QDialog::MyDialog.Active) << "the last person";
+}
+
 TEST_F(Dialog, ListedTextsAndSpeechParts) {
     const struct {
         const char* Cell;

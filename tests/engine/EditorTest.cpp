@@ -2,6 +2,7 @@
 // exports and imports, saves and views; the object inspector; the animation preview's frame
 // names, timer steps and slots; the debug controls of the runtime window.
 #include "engine/QAnimationPlayer.h"
+#include "engine/QAnimationPlayerView.h"
 #include "engine/QCryptedFilenames.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QScene.h"
@@ -14,8 +15,10 @@
 #include "engine/qgame2.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
+#include "engine/storageView.h"
 #include "plat/audio.h"
 #include "plat/events.h"
+#include "plat/files.h"
 #include "plat/image.h"
 #include "plat/ini.h"
 #include "plat/paths.h"
@@ -26,6 +29,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -149,6 +153,10 @@ TEST_F(Editor, PensPaintTheirValueInBlocksOfTheirWidthAndTheSecondaryButtonErase
         // Cells expected afterwards: (x, y, value) samples, and how many cells hold value.
         std::vector<std::tuple<int, int, int>> Cells;
         int Value, Painted;
+        bool Left = false; // CONTROL ORIENTATION LEFT: the buttons swapped
+    };
+    const auto fill = [](auto& raster, int value) {
+        std::fill(raster.Cells.begin(), raster.Cells.end(), value);
     };
     // clang-format off
     const Case cases[] = {
@@ -174,10 +182,25 @@ TEST_F(Editor, PensPaintTheirValueInBlocksOfTheirWidthAndTheSecondaryButtonErase
          {{10, 10, 40}, {11, 11, 40}}, 40, 4},
         {"the secondary button erases the light",
          Form::TabSheetLightRaster, 1, 50, 50, [] {}, {{10, 10, 0}}, 0, 1},
+        {"the secondary button erases the walk area",
+         Form::TabSheet2, 1, 500, 500, [&] { fill(rm::WalkRaster, 1); form.CBWalkPenWidth.Select(1); },
+         {{100, 200, 0}, {101, 201, 0}, {102, 200, 1}}, 0, 4},
+        {"the secondary button erases the click ids, whatever object is chosen",
+         Form::TabSheetClickRaster, 1, 12, 7, [&] { fill(rm::ClickRaster, 5); form.CBClickObjekt.Select(6); },
+         {{2, 1, 0}, {3, 1, 5}}, 0, 1},
+        {"the secondary button erases the depth, whatever the track bar holds",
+         Form::TabSheetDepthRaster, 1, 10, 20, [&] { form.TB1.Position = 150; }, {{10, 20, 0}, {11, 20, 100}}, 0, 1},
+        {"orientation left: the left button erases",
+         Form::TabSheetLightRaster, 0, 50, 50, [] {}, {{10, 10, 0}}, 0, 1, true},
+        {"orientation left: the right button paints",
+         Form::TabSheet2, 1, 500, 500, [] {}, {{100, 200, 1}}, 1, 1, true},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
+        global::GameConfig.OrientationRight = !c.Left;
+        global::GameConfig.PrimaryButton = c.Left ? 1 : 0;
+        global::GameConfig.SecondaryButton = c.Left ? 0 : 1;
         Load(0);
         form = Form{};
         c.Choose();
@@ -213,6 +236,31 @@ TEST_F(Editor, PensPaintTheirValueInBlocksOfTheirWidthAndTheSecondaryButtonErase
             EXPECT_EQ(Count(rm::LightRaster, c.Value), c.Painted);
             break;
         }
+    }
+}
+
+TEST_F(Editor, TheScalingBoxesSetThePenToTheValueTheirTextSays) {
+    const struct {
+        int Tab;
+        const char* Text;
+        int Value;
+    } cases[] = {
+        {Form::TabSheetDepthRaster, " 0%", 0},    {Form::TabSheetDepthRaster, "150%", 150},
+        {Form::TabSheetDepthRaster, "200%", 200}, {Form::TabSheetLightRaster, "10%", 10},
+        {Form::TabSheetLightRaster, "250%", 250}, {Form::TabSheetLightRaster, "255%", 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const bool depth = c.Tab == Form::TabSheetDepthRaster;
+        plat::ComboBox& box = depth ? form.CBDepthSkalierung : form.CBLightSkalierung;
+        const auto item = std::find(box.Items.begin(), box.Items.end(), c.Text);
+        ASSERT_NE(item, box.Items.end());
+        box.Select(int(item - box.Items.begin()));
+        depth ? form.CBDepthSkalierungChage() : form.CBLightSkalierungChange();
+        EXPECT_EQ(depth ? form.LblSkalierung : form.LblSkalierungLight, std::to_string(c.Value));
+        form.RasterMouseDown(c.Tab, 0, 40, 40);
+        form.RasterMouseUp(c.Tab);
+        EXPECT_EQ(depth ? rm::DepthRaster(40, 40) : rm::LightRaster(8, 8), c.Value);
     }
 }
 
@@ -375,6 +423,20 @@ TEST_F(Editor, ASaveThatCannotWriteOneFileWritesNoneAndKeepsTheRasters) {
     StorageForm.SGQScene.SetCell(6, 0, "..\\scene2\\scene.csc");
     EXPECT_FALSE(form.SaveScene()) << "a name leaving the scene's folder";
     EXPECT_EQ(dir.Read("scenes/scene2/scene.csc"), std::string(ClickBytes, '\0'));
+
+    // The click file cannot be replaced after the walk and depth files were: they are put back.
+    StorageForm.SGQScene.SetCell(6, 0, "scene.csc");
+    form.Messages.clear();
+    plat::SetReplaceFault([](const std::string& path) { return path.ends_with("scene.csc"); });
+    EXPECT_FALSE(form.SaveScene());
+    plat::SetReplaceFault(nullptr);
+    ASSERT_EQ(form.Messages.size(), 1u);
+    EXPECT_NE(form.Messages[0].find("scene1/scene.csc cannot be replaced"), std::string::npos)
+        << form.Messages[0];
+    EXPECT_EQ(dir.Read("scenes/scene1/scene.wsc"), std::string(WalkBytes, '\0'));
+    EXPECT_EQ(dir.Read("scenes/scene1/scene.dsc"), std::string(DepthBytes, char(100)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "scenes/scene1"), {}), 6)
+        << "the four raster files and the two pictures, nothing beside them";
 }
 
 TEST_F(Editor, SaveAsClickRasterWritesTheEvenHalfRows) {
@@ -513,6 +575,52 @@ TEST_F(Editor, TheRasterEditorWindowHandsAPressOnItsViewToThePenAndKeepsItFromTh
     QSceneView::Close();
 }
 
+// Each tab shows its own grid: a text put into the grid's first cell is drawn on that tab.
+TEST_F(Editor, TheTableWindowDrawsEachOfItsNineGrids) {
+    gfxtest::UseDummyVideo();
+    TStorageForm& t = StorageForm;
+    t.Visible = true;
+    storageView::Frame(t);
+    SDL_Window* window = gfxtest::WindowTitled(t.Caption.c_str());
+    ASSERT_NE(window, nullptr);
+    const auto light = [&] {
+        storageView::Frame(t);
+        storageView::Frame(t);
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        return surface ? gfxtest::LightPixels(surface) : -1;
+    };
+    const struct {
+        const char* Caption;
+        TStringGrid& Grid;
+    } pages[] = {{"QScene", t.SGQScene},           {"QObject", t.SGQObject},
+                 {"QWaypoint", t.SGQWaypoint},     {"QHotSpotList", t.SGQHotSpotList},
+                 {"QActionList", t.SGQActionList}, {"QPersonList", t.SGQPersonList},
+                 {"QAnimation", t.SGQAnimation},   {"QHotspot", t.SGQHotspot},
+                 {"QDialog", t.SGDialog}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.Caption);
+        // The window's ImGui context is current after its frame; the tab is chosen as a click would.
+        ImGuiTabBar* bar = GImGui->TabBars.GetByIndex(0);
+        const auto tab = std::find_if(bar->Tabs.begin(), bar->Tabs.end(), [&](const ImGuiTabItem& i) {
+            return std::string(bar->GetTabName(&i)) == page.Caption;
+        });
+        ASSERT_NE(tab, bar->Tabs.end());
+        bar->NextSelectedTabId = tab->ID;
+        if (page.Grid.RowCount() == 0) page.Grid.SetRowCount(1);
+        if (page.Grid.ColCount() == 0) page.Grid.SetColCount(1);
+        const std::string kept = page.Grid.Cell(0, 0);
+        page.Grid.SetCell(0, 0, "");
+        const int without = light();
+        page.Grid.SetCell(0, 0, "WWWWWWWW");
+        const int with = light();
+        page.Grid.SetCell(0, 0, kept);
+        EXPECT_EQ(bar->SelectedTabId, tab->ID);
+        EXPECT_GT(with, without + 50) << "the cell's text is not drawn";
+    }
+    t.Visible = false;
+    storageView::Close();
+}
+
 // ---- Object inspector and animation preview ------------------------------------------------
 
 TEST_F(Editor, TheInspectorOpensScenesAndAnimationsByName) {
@@ -572,6 +680,75 @@ TEST_F(Editor, ThePreviewNamesItsFramesAndStepsThemAtItsRate) {
     p.Drawanimation();
     EXPECT_EQ(p.PBTest.At(110, 210), plat::Rgb(200, 200, 200)) << "'o' hides the frame, the scene stays";
     EXPECT_EQ(p.StatusBar1[0], "");
+}
+
+TEST_F(Editor, ThePreviewFollowsARightDragAndALeftDragLeavesIt) {
+    gfxtest::UseDummyVideo();
+    std::string error;
+    auto source = plat::OpenSdlEventSource(&error);
+    ASSERT_TRUE(source) << error;
+    TQAnimationPlayerForm& p = QAnimationPlayerForm;
+    p.LoadAnimation(1);
+    p.Visible = true;
+    QAnimationPlayerView::Frame(p, plat::GetTickCount());
+    SDL_Window* window = gfxtest::WindowTitled(p.Caption.c_str());
+    ASSERT_NE(window, nullptr);
+    const Uint32 id = SDL_GetWindowID(window);
+    // One frame with the pointer at (x, y) in the window. The back end counts a press event as
+    // the button held for that frame, so a press each frame is a button held down.
+    const auto frame = [&](int x, int y, Uint8 held) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+        if (held) {
+            e = SDL_Event{};
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.windowID = id;
+            e.button.button = held;
+            e.button.state = SDL_PRESSED;
+            SDL_PushEvent(&e);
+        }
+        for (plat::InputEvent ignored; source->Poll(ignored);) {
+        }
+        QAnimationPlayerView::Frame(p, plat::GetTickCount());
+    };
+    const struct {
+        const char* What;
+        int X, Y;
+        Uint8 Held;
+        bool Follows; // the preview's corner lies under the pointer afterwards
+    } steps[] = {
+        {"right press", 200, 200, SDL_BUTTON_RIGHT, true},
+        {"right drag", 260, 230, SDL_BUTTON_RIGHT, true},
+        {"released", 260, 230, 0, true},
+        {"moved without a button", 150, 180, 0, false},
+        {"left press", 300, 300, SDL_BUTTON_LEFT, false},
+        {"left drag", 340, 320, SDL_BUTTON_LEFT, false},
+        {"released", 340, 320, 0, false},
+        {"right press elsewhere", 120, 150, SDL_BUTTON_RIGHT, true},
+    };
+    // The paint box's corner in the window, from where the first press put the preview.
+    int left = 0, top = 0;
+    std::pair<int, int> last;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.What);
+        frame(step.X, step.Y, step.Held);
+        const std::pair preview{QAnimationPlayer::PreviewX, QAnimationPlayer::PreviewY};
+        if (&step == &steps[0]) {
+            left = step.X - preview.first;
+            top = step.Y - preview.second;
+            ASSERT_TRUE(left >= 0 && left < 100 && top >= 0 && top < 150) << left << "," << top;
+        }
+        if (step.Follows) {
+            last = {step.X - left, step.Y - top};
+        }
+        EXPECT_EQ(preview, last);
+    }
+    p.Visible = false;
+    QAnimationPlayerView::Close();
 }
 
 TEST_F(Editor, ThePreviewAtRate0ShowsItsFirstFrameAndALongOneIsClamped) {

@@ -303,6 +303,14 @@ TEST_F(InGameScreens, TheLoadScreenSelectsOnlyUsedSlotsAndOKOnAFreeOneDoesNothin
 }
 
 TEST_F(InGameScreens, TheMenuOpensTheScreensAndWritesTheAutomaticSlotFirst) {
+    Queue({"SPEAK_x"});
+    QGUIMenue::OpenInGameMenu();
+    ClickAt(400, 230); // continue: back to the game as it was
+    EXPECT_FALSE(QGUIMenue::AnyInGameScreenOpen());
+    EXPECT_EQ(Queued(), std::vector<std::string>{"SPEAK_x"});
+    EXPECT_FALSE(dir.Exists("Saves/Save0.svx"));
+    Form.LBActionScripts.Clear();
+
     QGUIMenue::OpenInGameMenu();
     ClickAt(400, 300); // save: no automatic save
     EXPECT_TRUE(GUISpeichernState.Open);

@@ -5,7 +5,10 @@
 #include "engine/OverlaySupport.h"
 #include "engine/QActionScripts.h"
 #include "engine/QDialog.h"
+#include "engine/QGUILaden.h"
 #include "engine/QGUIMenue.h"
+#include "engine/QGUISmall.h"
+#include "engine/QGUISpeichern.h"
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
 #include "engine/gfxDisplay.h"
@@ -68,6 +71,7 @@ protected:
         QDialog::MyDialog = TMyDialog{};
         QItems::Items_Init(false);
         rm::SceneLoading = false;
+        QGUIMenue::CloseInGameScreens();
         overlays::UseNamedInterfacePictures();
 
         // Floor (1) below y = 300, an exit (click id 2) at the top left, a bench (3) in the
@@ -101,6 +105,7 @@ protected:
                 g.SetCell(c, r, rows[r][c]);
     }
     void TearDown() override {
+        QGUIMenue::CloseInGameScreens();
         rm::EffectiveHalt = 0;
         rm::Items = TQItems{};
         QDialog::MyDialog = TMyDialog{};
@@ -137,6 +142,15 @@ protected:
         clock.Advance(600);
     }
     static std::vector<std::string> Queue() { return Form.LBActionScripts.Items; }
+    // The in-game screens open, by name.
+    static std::string OpenScreens() {
+        std::string open;
+        if (QGUIMenue::GUIMenueState.Open) open += "menu ";
+        if (QGUISmall::GUISmallState.Open) open += "box ";
+        if (QGUISpeichern::GUISpeichernState.Open) open += "save ";
+        if (QGUILaden::GUILadenState.Open) open += "load ";
+        return open;
+    }
     // The interface pictures of one frame at the pointer, as "name x y" (the options button,
     // always there, left out).
     static std::vector<std::string> Overlays() {
@@ -359,10 +373,12 @@ TEST_F(Input, EscapeStopsSpeechOrDropsTheQueue) {
     EXPECT_EQ(Queue(), (std::vector<std::string>{"SPEAK_a", "WALKTO_1_2", "SPEAK_d"}));
     EXPECT_EQ(rm::Speaking.EndTick, plat::GetTickCount());
     EXPECT_TRUE(Form.LineRunning) << "the sentence ends at the next interpreter step";
+    EXPECT_FALSE(QGUIMenue::GUIMenueState.Open);
 
     Form.LineRunning = false;
     Form.FormKeyDown(plat::Key::Escape);
     EXPECT_TRUE(Queue().empty());
+    EXPECT_TRUE(QGUIMenue::GUIMenueState.Open) << "with nothing to stop Esc opens the menu";
 }
 
 TEST_F(Input, EscapeInACutSceneSkipsToItsEscapePoint) {
@@ -394,6 +410,7 @@ TEST_F(Input, EscapeInTheCreditsAndTheReserveSceneGoesBackToTheTitle) {
             Form.LineRunning = false;
             Form.FormKeyDown(plat::Key::Escape);
             EXPECT_EQ(Queue(), title);
+            EXPECT_EQ(OpenScreens(), "") << "no menu outside the regular scenes";
         }
     // While the finished story's credits run, Esc skips to their escape point instead.
     rm::CurrentScene = 48;
@@ -425,12 +442,17 @@ TEST_F(Input, FunctionKeysSaveDropTheQueueAndQuit) {
         int Scene;
         bool Dialog;
         bool Dropped, Saved, Quits;
+        std::string Opens; // the screens open afterwards
     };
     const Case cases[] = {
-        {plat::Key::F6, 1, false, true, false, false},  {plat::Key::F6, 43, false, true, false, false},
-        {plat::Key::F5, 43, false, true, false, false}, {plat::Key::F10, 1, true, false, false, true},
-        {plat::Key::F5, 1, true, false, false, false},  {plat::Key::F5, 45, false, false, false, false},
-        {plat::Key::F5, 1, false, true, true, false},   {plat::Key::F10, 1, false, true, true, true},
+        {plat::Key::F6, 1, false, true, false, false, "save "},
+        {plat::Key::F6, 43, false, true, false, false, ""},
+        {plat::Key::F5, 43, false, true, false, false, "load "},
+        {plat::Key::F10, 1, true, false, false, true, ""},
+        {plat::Key::F5, 1, true, false, false, false, ""},
+        {plat::Key::F5, 45, false, false, false, false, ""},
+        {plat::Key::F5, 1, false, true, true, false, "load "},
+        {plat::Key::F10, 1, false, true, true, true, "box "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.Key)) + " in scene " + std::to_string(c.Scene));
@@ -445,6 +467,7 @@ TEST_F(Input, FunctionKeysSaveDropTheQueueAndQuit) {
         EXPECT_EQ(Form.LBActionScripts.Count() == 0, c.Dropped);
         EXPECT_EQ(saved(), c.Saved);
         EXPECT_EQ(MessageLoop().Quitting(), c.Quits);
+        EXPECT_EQ(OpenScreens(), c.Opens);
         EXPECT_EQ(rm::Items.HeldItem, -1) << "every function key drops the held item";
     }
     MessageLoop() = plat::EventLoop{};
@@ -452,6 +475,45 @@ TEST_F(Input, FunctionKeysSaveDropTheQueueAndQuit) {
     QSaveSystem::SaveSystem.Folder.clear();
     plat::SetProgramFolder("");
     plat::ClearResolveCache();
+}
+
+TEST_F(Input, AKeyWithAScreenOpenOnlyClosesTheScreens) {
+    bool* const screens[] = {&QGUIMenue::GUIMenueState.Open, &QGUISmall::GUISmallState.Open,
+                             &QGUISpeichern::GUISpeichernState.Open, &QGUILaden::GUILadenState.Open};
+    for (plat::Key key : {plat::Key::Escape, plat::Key::F5, plat::Key::F6, plat::Key::F10})
+        for (bool* open : screens) {
+            MessageLoop() = plat::EventLoop{};
+            QGUIMenue::CloseInGameScreens();
+            *open = true;
+            SCOPED_TRACE(std::to_string(static_cast<int>(key)) + " over " + OpenScreens());
+            rm::Items.HeldItem = 3;
+            Form.LBActionScripts.Items = {"SLEEP_100"};
+            Form.FormKeyDown(key);
+            EXPECT_EQ(OpenScreens(), "");
+            EXPECT_EQ(Queue(), std::vector<std::string>{"SLEEP_100"});
+            EXPECT_EQ(rm::Items.HeldItem, 3);
+            EXPECT_FALSE(MessageLoop().Quitting());
+        }
+    MessageLoop() = plat::EventLoop{};
+}
+
+TEST_F(Input, TheOptionsButtonOpensTheMenuInARegularScene) {
+    const struct {
+        int X, Y, Scene;
+        bool Dialog, Opens;
+    } cases[] = {
+        {750, 0, 1, false, true},   {799, 49, 1, false, true},   {749, 20, 1, false, false},
+        {760, 50, 1, false, false}, {760, 20, 44, false, false}, {760, 20, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y) + " in scene " +
+                     std::to_string(c.Scene));
+        QGUIMenue::CloseInGameScreens();
+        rm::CurrentScene = c.Scene - 1;
+        QDialog::MyDialog.Active = c.Dialog;
+        ClickAt(c.X, c.Y);
+        EXPECT_EQ(OpenScreens(), c.Opens ? "menu " : "");
+    }
 }
 
 TEST_F(Input, SpaceShowsTheHelpWhileHeld) {

@@ -340,23 +340,37 @@ TEST_F(InventoryTest, TheEnvelopeOpens) {
     EXPECT_TRUE(Queued().empty());
 }
 
-TEST_F(InventoryTest, BadIndicesWarnAndDoNothing) {
+TEST_F(InventoryTest, BadIndicesAreReportedOnceEachAndIgnored) {
     testsupport::CapturedWarnings warnings;
-    QItems::Items_Look(51);
-    QItems::Items_Look(-1);
-    QItems::Items_FadeStep(99, 10);
-    rm::Items.HeldItem = 60;
-    QItems::Items_Combine(2);
-    QItems::Items_ShowUseText(2);
-    rm::Items.HeldItem = 0;
-    QItems::Items_UseOnHotSpot(0, "MOUSEUP");
-    QItems::Items_UseOnHotSpot(21, "MOUSEUP");
-    QItems::Items_Combine(51);
-    EXPECT_TRUE(Queued().empty());
-    EXPECT_EQ(rm::Items.HeldItem, 0);
-    EXPECT_EQ(warnings.Lines().size(), 8u);
-    EXPECT_TRUE(warnings.Contains("item index 51"));
-    EXPECT_TRUE(warnings.Contains("hot spot 21"));
+    const struct {
+        const char* What;
+        int Held;
+        void (*Call)();
+        const char* Reported; // nullptr: this number was reported before
+    } cases[] = {
+        {"look at 51", -1, [] { QItems::Items_Look(51); }, "item index 51"},
+        {"look at -1", -1, [] { QItems::Items_Look(-1); }, "item index -1"},
+        {"brightness of 99", -1, [] { QItems::Items_FadeStep(99, 10); }, "item index 99"},
+        {"combine holding 60", 60, [] { QItems::Items_Combine(2); }, "item index 60"},
+        {"use text holding 60", 60, [] { QItems::Items_ShowUseText(2); }, nullptr},
+        {"use on hot spot 0", 0, [] { QItems::Items_UseOnHotSpot(0, "MOUSEUP"); }, "hot spot 0"},
+        {"use on hot spot 21", 0, [] { QItems::Items_UseOnHotSpot(21, "MOUSEUP"); }, "hot spot 21"},
+        {"use text on hot spot 21", 0, [] { QItems::Items_ShowUseText(21); }, nullptr},
+        {"combine with 51", 0, [] { QItems::Items_Combine(51); }, nullptr},
+        {"look at 51 again", -1, [] { QItems::Items_Look(51); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        rm::Items.HeldItem = c.Held;
+        const size_t before = warnings.Lines().size();
+        c.Call();
+        EXPECT_TRUE(Queued().empty());
+        EXPECT_EQ(rm::Items.HeldItem, c.Held);
+        ASSERT_EQ(warnings.Lines().size(), before + (c.Reported ? 1 : 0));
+        if (c.Reported) {
+            EXPECT_NE(warnings.Lines().back().find(c.Reported), std::string::npos) << warnings.Lines().back();
+        }
+    }
 }
 
 } // namespace

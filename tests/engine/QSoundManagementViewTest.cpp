@@ -99,20 +99,6 @@ protected:
     std::vector<plat::InputEvent> gameEvents_;
 };
 
-// Pixels light enough to be text or a frame on the dark background.
-int LightPixels(SDL_Surface* surface) {
-    int light = 0;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < surface->w; ++x) {
-            Uint8 r, g, b;
-            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
-            if (r > 160 && g > 160 && b > 160) ++light;
-        }
-    }
-    return light;
-}
-
 TEST_F(SoundManagementView, ShownWhileVisibleAndActivatedByTheFocus) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -129,7 +115,7 @@ TEST_F(SoundManagementView, ShownWhileVisibleAndActivatedByTheFocus) {
     ASSERT_NE(surface, nullptr) << SDL_GetError();
     std::filesystem::create_directories(ZORVANDEL_BINARY_DIR "/engine-screens");
     EXPECT_EQ(SDL_SaveBMP(surface, ZORVANDEL_BINARY_DIR "/engine-screens/SoundManagement.bmp"), 0);
-    EXPECT_GT(LightPixels(surface), 300) << "the lists' texts and the buttons are not drawn";
+    EXPECT_GT(gfxtest::LightPixels(surface), 300) << "the lists' texts and the buttons are not drawn";
 
     form_.Visible = false;
     Frames(1);

@@ -29,6 +29,35 @@ TEST(Files, WriteFileAtomicReplacesAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(error.empty());
 }
 
+// A replacement that fails after others succeeded puts those back, a file that was missing
+// included; without a fault every file is replaced. Nothing is left beside the files.
+TEST(Files, WriteFilesAtomicReplacesAllFilesOrNone) {
+    const struct {
+        const char* FaultOn; // the file whose replacement fails; "" none
+        bool Replaced;
+    } cases[] = {{"a", false}, {"b", false}, {"c", false}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FaultOn);
+        TempDir dir;
+        dir.Write("a", "old a");
+        dir.Write("c", "old c"); // b is not there yet
+        plat::SetReplaceFault([&](const std::string& path) { return path == dir.Str() + c.FaultOn; });
+        std::string error;
+        const bool written = plat::WriteFilesAtomic(
+            {{dir.Str() + "a", "new a"}, {dir.Str() + "b", "new b"}, {dir.Str() + "c", "new c"}}, &error);
+        plat::SetReplaceFault(nullptr);
+        EXPECT_EQ(written, c.Replaced);
+        if (c.Replaced) {
+            EXPECT_EQ(dir.Read("a") + dir.Read("b") + dir.Read("c"), "new anew bnew c");
+        } else {
+            EXPECT_EQ(dir.Read("a") + dir.Read("c"), "old aold c");
+            EXPECT_FALSE(dir.Exists("b"));
+            EXPECT_NE(error.find(dir.Str() + c.FaultOn + " cannot be replaced"), std::string::npos) << error;
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), c.Replaced ? 3 : 2);
+    }
+}
+
 TEST(Files, LeftoverTemporaryFilesOfEndedProcessesGo) {
     TempDir dir;
     dir.Write("config.ini", "[S]");

@@ -64,6 +64,20 @@ inline std::uint32_t RgbAt(const plat::Image& frame, int x, int y) {
     return frame.At(x, y) & 0xFFFFFFu;
 }
 
+// The pixels of a window's surface light enough to be text or a frame on a dark background.
+inline int LightPixels(SDL_Surface* surface) {
+    int light = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
+            if (r > 160 && g > 160 && b > 160) ++light;
+        }
+    }
+    return light;
+}
+
 // A width x height picture of one colour.
 inline plat::Image Solid(int width, int height, std::uint32_t colour) {
     plat::Image image;
