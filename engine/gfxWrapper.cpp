@@ -1,6 +1,7 @@
 #include "engine/gfxWrapper.h"
 
 #include "engine/gfxD3D.h"
+#include "engine/QCryptedFilenames.h"
 #include "engine/gfxDisplay.h"
 #include "engine/global.h"
 #include "engine/rm.h"
@@ -24,6 +25,7 @@ plat::Image frame = plat::MakeImage(800, 600, plat::Rgb(0, 0, 0));
 bool blackPending = false;
 std::vector<plat::Rect> copiedWhileBlackPending;
 std::vector<std::string>* recorder = nullptr;
+std::vector<std::string>* pictureFileRecorder = nullptr;
 bool reportedNoFreeSlot = false;
 
 // A call as a text line, for the tests' call lists; nothing is formatted while no one records.
@@ -99,6 +101,7 @@ bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& al
     const std::string path = plat::Resolve(rm::ProjectFolder + plat::ReplaceExtension(fileName, ".png"));
     std::string error;
     plat::Image picture = plat::LoadImage(path, &error);
+    if (pictureFileRecorder) pictureFileRecorder->push_back(path);
     if (picture.Empty()) {
         plat::Warning(path + ": " + error);
         return false;
@@ -163,6 +166,11 @@ void LoadTexture(bool locked, int id, const std::string& fileName, const std::st
     slot = FirstFreeSlot();
     if (slot < 0) return;
     Claim(slot, locked, id, width, height);
+    if (UseDirect3D && pictureFileRecorder) {
+        const std::string png = plat::ReplaceExtension(fileName, ".png"), stored = QCryptedFilenames::StoredNameOf(png);
+        pictureFileRecorder->push_back(stored.empty() ? QCryptedFilenames::MapFileName(png)
+                                                      : plat::Resolve(rm::ResFolder + stored));
+    }
     const bool loaded =
         UseDirect3D
             ? gfxD3D::LoadTexture(rm::TextureSlots[slot], plat::ReplaceExtension(fileName, ".png"))
@@ -373,6 +381,10 @@ plat::Image& SoftwareFrame() {
 
 void SetCallRecorder(std::vector<std::string>* r) {
     recorder = r;
+}
+
+void SetPictureFileRecorder(std::vector<std::string>* r) {
+    pictureFileRecorder = r;
 }
 
 } // namespace gfxWrapper

@@ -58,5 +58,8 @@ plat::Image& SoftwareFrame();
 
 // Records every draw call as a text line while set (tests compare the call list of a frame).
 void SetCallRecorder(std::vector<std::string>* recorder);
+// Records the file of every picture LoadTexture reads while set (the load benchmark decodes
+// the same files alone).
+void SetPictureFileRecorder(std::vector<std::string>* recorder);
 
 } // namespace gfxWrapper
