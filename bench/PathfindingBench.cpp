@@ -116,7 +116,7 @@ void Maze() {
         const auto [rx, ry] = stack.back();
         std::pair<int, int> ways[4];
         int n = 0;
-        for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
             const int nx = rx + dx, ny = ry + dy;
             if (nx >= 0 && nx < Rooms && ny >= 0 && ny < RoomRows && !visited[ny * Rooms + nx]) ways[n++] = {nx, ny};
         }

@@ -50,17 +50,9 @@ void CloseDevice() {
 
 bool DeviceReady() { return Device() && Device()->State() == plat::DeviceState::Ok; }
 
-bool LoadTexture(TQBMPs& slot, const std::string& pngName) {
+bool CreateTexture(TQBMPs& slot, const plat::Image& picture) {
     plat::Renderer* device = Device();
     if (!device) return false;
-    const std::string path = QCryptedFilenames::MapFileName(pngName);
-    std::string error;
-    plat::Image picture = plat::LoadImage(path, &error);
-    QCryptedFilenames::RestoreFileName();
-    if (picture.Empty()) {
-        plat::Warning(path + " (" + pngName + "): " + error);
-        return false;
-    }
     slot.Texture = device->CreateTexture(picture);
     return slot.Texture != nullptr;
 }

@@ -79,7 +79,10 @@ bool DecodePng(PngReadState& state) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != width * 4) png_error(png, "unexpected row layout");
-    state.Picture = MakeImage(static_cast<int>(width), static_cast<int>(height));
+    // Every pixel is written by the decode, so none is cleared first.
+    state.Picture.Width = static_cast<int>(width);
+    state.Picture.Height = static_cast<int>(height);
+    state.Picture.Pixels.resize(std::size_t(width) * height);
     state.Rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         state.Rows[y] = reinterpret_cast<png_bytep>(state.Picture.Row(static_cast<int>(y)));

@@ -50,7 +50,7 @@ TEST_F(AssetLoading, SlotsAreTakenFreedAndNeverOverrun) {
     EXPECT_EQ(rm::TextureSlots[0].Id, 1000);
     EXPECT_TRUE(rm::TextureSlots[0].Locked);
     EXPECT_EQ(rm::TextureSlots[0].TextureWidth, 4);
-    EXPECT_EQ(plat::AlphaOf(rm::TextureSlots[0].Bitmap.At(0, 0)), 255) << "no alpha marker: opaque";
+    EXPECT_EQ(plat::AlphaOf(rm::TextureSlots[0].Bitmap().At(0, 0)), 255) << "no alpha marker: opaque";
 
     gfxWrapper::LoadTexture(false, 7, "gfxmisc\\a.png", "yes", slot, alpha, 2, 2);
     EXPECT_EQ(slot, 1);
@@ -135,7 +135,7 @@ TEST_F(AssetLoading, HeroStandingPicturesComeFromTheirRowsWithTheirIds) {
         const int slot = rm::HeroStanding[s.Direction].Frames[0].Picture;
         ASSERT_GE(slot, 0) << s.Direction;
         EXPECT_EQ(rm::TextureSlots[slot].Id, s.Id) << s.Direction;
-        EXPECT_EQ(plat::RedOf(rm::TextureSlots[slot].Bitmap.At(0, 0)), s.Row) << s.Direction;
+        EXPECT_EQ(plat::RedOf(rm::TextureSlots[slot].Bitmap().At(0, 0)), s.Row) << s.Direction;
         EXPECT_EQ(rm::TextureSlots[slot].Width, 126);
     }
     EXPECT_GE(rm::HeroWalk[1].Frames[0].Picture, 0);
