@@ -67,6 +67,11 @@ bool DecodePng(PngReadState& state) {
         return false;
     }
     png_set_read_fn(png, &state, PngReadBytes);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC is still checked; the checksum of the inflated data costs a pass over
+    // the pixels and guards the same bytes again.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (!SizeAllowed(width, height)) png_error(png, "picture size out of range");
