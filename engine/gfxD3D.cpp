@@ -50,10 +50,10 @@ void CloseDevice() {
 
 bool DeviceReady() { return Device() && Device()->State() == plat::DeviceState::Ok; }
 
-bool CreateTexture(TQBMPs& slot, const plat::Image& picture) {
+bool CreateTexture(TQBMPs& slot, std::shared_ptr<const plat::Image> picture) {
     plat::Renderer* device = Device();
     if (!device) return false;
-    slot.Texture = device->CreateTexture(picture);
+    slot.Texture = device->CreateTexture(std::move(picture));
     return slot.Texture != nullptr;
 }
 

@@ -12,8 +12,8 @@ bool CreateDevice();     // false (with a message) when no accelerated renderer 
 void CloseDevice();
 bool DeviceReady();
 
-// The slot's texture made from a picture.
-bool CreateTexture(TQBMPs& slot, const plat::Image& picture);
+// The slot's texture made from a picture, which the renderer may keep and share.
+bool CreateTexture(TQBMPs& slot, std::shared_ptr<const plat::Image> picture);
 void ReleaseTexture(TQBMPs& slot);
 
 void BeginFrame();

@@ -161,7 +161,7 @@ bool LoadHardware(const std::string& fileName, int slot) {
         QCryptedFilenames::RestoreFileName();
         return read;
     });
-    return picture && gfxD3D::CreateTexture(rm::TextureSlots[slot], *picture);
+    return picture && gfxD3D::CreateTexture(rm::TextureSlots[slot], std::move(picture));
 }
 
 plat::Rect PictureRect(const TQBMPs& s) {
