@@ -83,10 +83,10 @@ void LoadRaster(int row, int column, const char* name, Raster& raster) {
     const std::string logical = QScene::SceneFilePath(row, StorageForm.SGQScene.Cell(column, row));
     // The raster editor saves into the project folder; in the editor mode the game reads the
     // rasters from there, so a saved edit shows at the scene's next load.
-    const std::string edited = plat::Resolve(rm::ProjectFolder + plat::NativeSeparators(logical));
-    const std::string path = global::GameConfig.Editor && plat::FileExists(edited)
-                                 ? edited
-                                 : QCryptedFilenames::MapFileName(logical);
+    const std::string edited =
+        global::GameConfig.Editor ? plat::Resolve(rm::ProjectFolder + plat::NativeSeparators(logical)) : "";
+    const std::string path =
+        !edited.empty() && plat::FileExists(edited) ? edited : QCryptedFilenames::MapFileName(logical);
     const std::uintmax_t expected = static_cast<std::uintmax_t>(Raster::Width) * Raster::Height;
     const std::string where = SceneName(row) + ": " + name + " raster " + logical + " (" + path + ")";
     std::string error;
@@ -281,15 +281,21 @@ namespace {
 // four rounds swap row and column.
 void Transpose16x16(const std::uint8_t* in, std::size_t stride, std::uint8_t* out, std::size_t outStride) {
     __m128i a[16], b[16];
+    const auto round = [](const __m128i* from, __m128i* to) {
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) {
+            to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
+            to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
+        }
+    };
+#pragma GCC unroll 16
     for (int i = 0; i < 16; ++i)
         a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * stride));
-    for (int round = 0; round < 4; ++round) {
-        for (int i = 0; i < 8; ++i) {
-            b[2 * i] = _mm_unpacklo_epi8(a[i], a[i + 8]);
-            b[2 * i + 1] = _mm_unpackhi_epi8(a[i], a[i + 8]);
-        }
-        std::copy(b, b + 16, a);
-    }
+    round(a, b);
+    round(b, a);
+    round(a, b);
+    round(b, a);
+#pragma GCC unroll 16
     for (int i = 0; i < 16; ++i)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * outStride), a[i]);
 }
@@ -317,11 +323,16 @@ std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vect
     };
     std::size_t y0 = 0;
 #if defined(__SSE2__)
-    for (; y0 + 16 <= rows; y0 += 16) {
+    // Bands of up to 64 rows, each turned in strips 16 columns wide: a strip fills whole cache
+    // lines of its columns before the next one begins.
+    while (y0 + 16 <= rows) {
+        const std::size_t bandEnd = y0 + std::min<std::size_t>(64, (rows - y0) / 16 * 16);
         std::size_t x0 = 0;
         for (; x0 + 16 <= w; x0 += 16)
-            Transpose16x16(in + y0 * w + x0, w, cells.data() + x0 * h + y0, h);
-        scalar(x0, w, y0, y0 + 16);
+            for (std::size_t y = y0; y < bandEnd; y += 16)
+                Transpose16x16(in + y * w + x0, w, cells.data() + x0 * h + y, h);
+        scalar(x0, w, y0, bandEnd);
+        y0 = bandEnd;
     }
 #endif
     scalar(0, w, y0, rows);
