@@ -1,11 +1,15 @@
 // The path search on the full 160 × 240 walk grid, as a walk order runs it (weights copied
 // from the raster, then the search): the worst case, a goal the search gives up on after
-// 5,001 expansions, walks through a furnished room, and the cost of a search of one step.
+// 5,001 expansions, walks through a furnished room and through a maze, and the cost of a
+// search of one step.
 #include "engine/pathfinding.h"
 #include "engine/rm.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -94,6 +98,48 @@ void WalkRoundATable(benchmark::State& state) {
     Walk(state);
 }
 BENCHMARK(WalkRoundATable)->Unit(benchmark::kMicrosecond);
+
+// A maze of one-cell corridors between one-cell walls, carved by a depth-first walk with a
+// fixed seed over 30 x 40 rooms (cells 20-79 x 100-179), every room reachable by exactly
+// one way: the heuristic points at the goal and the corridors keep turning away from it.
+void Maze() {
+    rm::WalkRaster.Allocate();
+    constexpr int Left = 20, Top = 100, Rooms = 30, RoomRows = 40;
+    std::vector<bool> visited(Rooms * RoomRows);
+    std::vector<std::pair<int, int>> stack{{0, 0}};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    const auto open = [](int x, int y) { rm::WalkRaster(Left + x, Top + y) = 1; };
+    visited[0] = true;
+    open(0, 0);
+    while (!stack.empty()) {
+        const auto [rx, ry] = stack.back();
+        std::pair<int, int> ways[4];
+        int n = 0;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const int nx = rx + dx, ny = ry + dy;
+            if (nx >= 0 && nx < Rooms && ny >= 0 && ny < RoomRows && !visited[ny * Rooms + nx]) ways[n++] = {nx, ny};
+        }
+        if (n == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const auto [nx, ny] = ways[next() % static_cast<std::uint32_t>(n)];
+        visited[ny * Rooms + nx] = true;
+        open(rx + nx, ry + ny); // the wall between the two rooms
+        open(2 * nx, 2 * ny);
+        stack.emplace_back(nx, ny);
+    }
+}
+
+// From the maze's top-left room to its bottom-right one.
+void WalkThroughAMaze(benchmark::State& state) {
+    Maze();
+    SetSearch(20, 100, 20 + 58, 100 + 78);
+    Walk(state);
+    if (CellsIn(CellOnPath) == 0) state.SkipWithError("no path was found");
+}
+BENCHMARK(WalkThroughAMaze)->Unit(benchmark::kMicrosecond);
 
 // What every search costs besides the expansions: the weights copied and every state
 // cleared; the goal lies next to the start.

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -17,9 +18,10 @@ int Slot(const plat::Image& picture, bool alpha) {
     static int next = 0;
     TQBMPs& s = rm::TextureSlots[next];
     s.Id = 1000;
-    s.Bitmap = picture;
+    plat::Image copy = picture;
     if (!alpha)
-        for (auto& p : s.Bitmap.Pixels) p |= 0xFF000000u;
+        for (auto& p : copy.Pixels) p |= 0xFF000000u;
+    s.Pixels = std::make_shared<const plat::Image>(std::move(copy));
     s.Opaque = !alpha;
     s.Width = picture.Width;
     s.Height = picture.Height;

@@ -2,7 +2,7 @@
 // title scene and of the hotel entrance in each back end (the hardware one needs a display: run
 // under xvfb-run); a frame of the reception at the limits a scene allows (60 objects scaled by
 // the depth raster, and the lit hero) beside a plain copy of a frame's bytes, for their ratio in
-// one run; and loading a whole scene (rasters, backgrounds, all object frames, sounds).
+// one run; and loading real scenes as a scene change does, beside libpng decoding their pictures.
 #include "content/QPR.h"
 #include "engine/CryptedFilenameTable.h"
 #include "engine/QCryptedFilenames.h"
@@ -13,11 +13,19 @@
 #include "engine/main.h"
 #include "engine/qgame2.h"
 #include "engine/rm.h"
+#include "engine/QSound.h"
+#include "plat/files.h"
 #include "plat/paths.h"
 
 #include <benchmark/benchmark.h>
+#include <png.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -33,6 +41,9 @@ bool StartGame(bool hardware, int scene) {
     rm::ProjectFolder = plat::ProgramFolder() + "projects/zorvandel/";
     rm::ResFolder = plat::ProgramFolder() + "Res/";
     MainForm.FormCreate();
+    // The sound system as the game starts it; without a sound card the mixer runs all the same.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    QSound::InitialiseSoundsystem(global::GameConfig.SoftwareMixing);
     global::GameConfig.DirectX = hardware;
     global::GameConfig.FullScreen = false;
     if (hardware && !gfxDisplay::OpenGameWindow()) return false;
@@ -88,10 +99,94 @@ void BM_CopyFrameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFrameBytes)->Unit(benchmark::kMillisecond);
 
-void BM_LoadScene(benchmark::State& state) {
-    if (!StartGame(false, 43)) return;
-    for (auto _ : state) QSceneForm.LoadScene(static_cast<int>(state.range(0)) - 1);
+// libpng alone on a picture file: the bytes read, then decoded to the same 8-bit BGRA the game
+// asks for, into memory that is not cleared first. Returns false on a damaged file.
+bool DecodeWithLibpng(const std::string& path, std::vector<std::unique_ptr<std::uint8_t[]>>& keep) {
+    const auto bytes = plat::ReadFileBytes(path);
+    if (!bytes) return false;
+    struct Reader {
+        std::string_view bytes;
+        std::size_t at = 0;
+    } reader{*bytes};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &reader, [](png_structp p, png_bytep out, std::size_t count) {
+        auto* r = static_cast<Reader*>(png_get_io_ptr(p));
+        if (count > r->bytes.size() - r->at) png_error(p, "short");
+        std::memcpy(out, r->bytes.data() + r->at, count);
+        r->at += count;
+    });
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    keep.emplace_back(new std::uint8_t[std::size_t(width) * height * 4]);
+    std::vector<png_bytep> rows(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = keep.back().get() + std::size_t(y) * width * 4;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
 }
-BENCHMARK(BM_LoadScene)->Arg(43)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Loading a scene of the game as a scene change does (the scene before it loaded, the sound
+// system running, the music changing), in either back end: rasters, objects with all their
+// frames, backgrounds, hot spots, persons, sounds. In the same iterations libpng alone decodes
+// the distinct picture files the load read; "ratio" is the load's time over that.
+void BM_LoadScene(benchmark::State& state) {
+    const bool hardware = state.range(0) != 0;
+    const int scene = static_cast<int>(state.range(1)), before = static_cast<int>(state.range(2));
+    if (!StartGame(hardware, 43)) {
+        state.SkipWithError("no display for the hardware back end");
+        return;
+    }
+    std::vector<std::string> files;
+    QSceneForm.LoadScene(before - 1);
+    gfxWrapper::SetPictureFileRecorder(&files);
+    QSceneForm.LoadScene(scene - 1);
+    gfxWrapper::SetPictureFileRecorder(nullptr);
+    const auto read = files.size();
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+
+    using Clock = std::chrono::steady_clock;
+    double load = 0, decode = 0;
+    for (auto _ : state) {
+        QSceneForm.LoadScene(before - 1);
+        const auto t0 = Clock::now();
+        QSceneForm.LoadScene(scene - 1);
+        const auto t1 = Clock::now();
+        std::vector<std::unique_ptr<std::uint8_t[]>> pixels;
+        for (const std::string& file : files)
+            if (!DecodeWithLibpng(file, pixels)) state.SkipWithError(("libpng cannot read " + file).c_str());
+        const auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        load += std::chrono::duration<double>(t1 - t0).count();
+        decode += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["pictures"] = static_cast<double>(read);
+    state.counters["distinct"] = static_cast<double>(files.size());
+    state.counters["libpng_ms"] = decode * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = load / decode;
+}
+// Each back end runs in a process of its own: --benchmark_filter=BM_LoadScene/0 or /1.
+// {back end, scene, the scene before it}
+BENCHMARK(BM_LoadScene)
+    ->ArgsProduct({{0, 1}, {43}, {1}})
+    ->Args({0, 1, 2})->Args({0, 2, 1})->Args({0, 5, 2})->Args({0, 10, 1})->Args({0, 12, 11})
+    ->Args({0, 14, 17})->Args({0, 24, 10})->Args({0, 33, 35})->Args({0, 38, 37})->Args({0, 72, 71})
+    ->Args({1, 1, 2})->Args({1, 2, 1})->Args({1, 5, 2})->Args({1, 10, 1})->Args({1, 12, 11})
+    ->Args({1, 14, 17})->Args({1, 24, 10})->Args({1, 33, 35})->Args({1, 38, 37})->Args({1, 72, 71})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

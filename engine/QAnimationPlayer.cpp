@@ -116,7 +116,7 @@ void TQAnimationPlayerForm::Drawanimation() {
     if (a.Frame >= 0 && a.Frame < a.FrameCount) {
         const int slot = a.Frames[static_cast<std::size_t>(a.Frame)].Picture;
         if (slot >= 0 && slot < static_cast<int>(rm::TextureSlots.size())) {
-            const plat::Image& picture = rm::TextureSlots[slot].Bitmap;
+            const plat::Image& picture = rm::TextureSlots[slot].Bitmap();
             plat::BlendImage(PBTest, QAnimationPlayer::PreviewX, QAnimationPlayer::PreviewY, picture,
                              picture.Bounds());
         }

@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 TQSceneForm QSceneForm;
 
@@ -80,10 +83,10 @@ void LoadRaster(int row, int column, const char* name, Raster& raster) {
     const std::string logical = QScene::SceneFilePath(row, StorageForm.SGQScene.Cell(column, row));
     // The raster editor saves into the project folder; in the editor mode the game reads the
     // rasters from there, so a saved edit shows at the scene's next load.
-    const std::string edited = plat::Resolve(rm::ProjectFolder + plat::NativeSeparators(logical));
-    const std::string path = global::GameConfig.Editor && plat::FileExists(edited)
-                                 ? edited
-                                 : QCryptedFilenames::MapFileName(logical);
+    const std::string edited =
+        global::GameConfig.Editor ? plat::Resolve(rm::ProjectFolder + plat::NativeSeparators(logical)) : "";
+    const std::string path =
+        !edited.empty() && plat::FileExists(edited) ? edited : QCryptedFilenames::MapFileName(logical);
     const std::uintmax_t expected = static_cast<std::uintmax_t>(Raster::Width) * Raster::Height;
     const std::string where = SceneName(row) + ": " + name + " raster " + logical + " (" + path + ")";
     std::string error;
@@ -269,6 +272,37 @@ std::string SceneFilePath(int row, std::string_view fileName) {
     return "scenes\\" + SceneKey(row) + "\\" + std::string(fileName);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// 16 x 16 bytes turned: column x of the block at in (rows stride apart) becomes the 16 bytes
+// at out + x * outStride. Each round interleaves the bytes of the first eight rows with those
+// of the last eight, which rotates the 8-bit (row, column) index of every byte left by one;
+// four rounds swap row and column.
+void Transpose16x16(const std::uint8_t* in, std::size_t stride, std::uint8_t* out, std::size_t outStride) {
+    __m128i a[16], b[16];
+    const auto round = [](const __m128i* from, __m128i* to) {
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) {
+            to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
+            to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
+        }
+    };
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i)
+        a[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * stride));
+    round(a, b);
+    round(b, a);
+    round(a, b);
+    round(b, a);
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * outStride), a[i]);
+}
+
+} // namespace
+#endif
+
 std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vector<std::uint8_t>& cells,
                                               int width, int height, std::string* error) {
     if (width <= 0 || height <= 0 || cells.size() != static_cast<std::size_t>(width) * height) {
@@ -280,9 +314,30 @@ std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vect
     // The file holds rows, the cells columns; a short file fills its rows and leaves the rest.
     const std::size_t covered = std::min(bytes->size(), cells.size());
     const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
-    for (std::size_t y = 0, i = 0; i < covered; ++y)
-        for (std::size_t x = 0; x < w && i < covered; ++x, ++i)
-            cells[x * h + y] = static_cast<std::uint8_t>((*bytes)[i]);
+    const std::size_t rows = covered / w;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes->data());
+    const auto scalar = [&](std::size_t x0, std::size_t x1, std::size_t y0, std::size_t y1) {
+        for (std::size_t y = y0; y < y1; ++y)
+            for (std::size_t x = x0; x < x1; ++x)
+                cells[x * h + y] = in[y * w + x];
+    };
+    std::size_t y0 = 0;
+#if defined(__SSE2__)
+    // Bands of up to 64 rows, each turned in strips 16 columns wide: a strip fills whole cache
+    // lines of its columns before the next one begins.
+    while (y0 + 16 <= rows) {
+        const std::size_t bandEnd = y0 + std::min<std::size_t>(64, (rows - y0) / 16 * 16);
+        std::size_t x0 = 0;
+        for (; x0 + 16 <= w; x0 += 16)
+            for (std::size_t y = y0; y < bandEnd; y += 16)
+                Transpose16x16(in + y * w + x0, w, cells.data() + x0 * h + y, h);
+        scalar(x0, w, y0, bandEnd);
+        y0 = bandEnd;
+    }
+#endif
+    scalar(0, w, y0, rows);
+    for (std::size_t x = 0, i = rows * w; i < covered; ++x, ++i) // the part of a last row
+        cells[x * h + rows] = in[i];
     return bytes->size();
 }
 
@@ -328,6 +383,7 @@ void TQSceneForm::LoadScene(int row) {
         return;
     }
     const auto cell = [&](int column) { return scenes.Cell(column, row); };
+    const gfxWrapper::SharedPictures shared; // objects often show the same animation
 
     rm::MouseOverText.clear();
     rm::CurrentScene = row;

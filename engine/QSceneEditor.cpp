@@ -33,7 +33,7 @@ std::string SceneName(int row) {
 // holds (then the views show the rasters over black).
 const plat::Image* SoftwarePicture(int slot) {
     if (slot < 0 || slot >= static_cast<int>(rm::TextureSlots.size())) return nullptr;
-    const plat::Image& picture = rm::TextureSlots[slot].Bitmap;
+    const plat::Image& picture = rm::TextureSlots[slot].Bitmap();
     return picture.Empty() ? nullptr : &picture;
 }
 
@@ -519,9 +519,7 @@ void TQSceneForm::DrawScene() {
     if (picture == nullptr || figure.Empty()) return;
     const plat::Rect part{0, 0, std::min(picture->Width, 126), std::min(picture->Height, 230)};
     // The darkening: the frame's shape in black, the more opaque the darker the light there.
-    const plat::Image* alpha = SoftwarePicture(frame.Alpha);
-    const plat::Image shadow =
-        alpha ? plat::IntensityToAlpha(*alpha, plat::Rgb(0, 0, 0)) : plat::Silhouette(*picture);
+    const plat::Image shadow = plat::Silhouette(*picture);
     const int light = rm::LightRaster.Get(tx / Cell, ty / Cell, TLightRaster::InitialValue);
     plat::StretchImage(PBTest, figure, *picture, part, plat::StretchFilter::Bilinear);
     plat::StretchImage(PBTest, figure, shadow, part, plat::StretchFilter::Bilinear, 255 - light);

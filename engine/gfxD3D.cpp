@@ -50,18 +50,10 @@ void CloseDevice() {
 
 bool DeviceReady() { return Device() && Device()->State() == plat::DeviceState::Ok; }
 
-bool LoadTexture(TQBMPs& slot, const std::string& pngName) {
+bool CreateTexture(TQBMPs& slot, std::shared_ptr<const plat::Image> picture) {
     plat::Renderer* device = Device();
     if (!device) return false;
-    const std::string path = QCryptedFilenames::MapFileName(pngName);
-    std::string error;
-    plat::Image picture = plat::LoadImage(path, &error);
-    QCryptedFilenames::RestoreFileName();
-    if (picture.Empty()) {
-        plat::Warning(path + " (" + pngName + "): " + error);
-        return false;
-    }
-    slot.Texture = device->CreateTexture(picture);
+    slot.Texture = device->CreateTexture(std::move(picture));
     return slot.Texture != nullptr;
 }
 

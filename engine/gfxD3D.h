@@ -12,8 +12,8 @@ bool CreateDevice();     // false (with a message) when no accelerated renderer 
 void CloseDevice();
 bool DeviceReady();
 
-// Loads the picture at a logical ".png" path through the asset map into the slot's texture.
-bool LoadTexture(TQBMPs& slot, const std::string& pngName);
+// The slot's texture made from a picture, which the renderer may keep and share.
+bool CreateTexture(TQBMPs& slot, std::shared_ptr<const plat::Image> picture);
 void ReleaseTexture(TQBMPs& slot);
 
 void BeginFrame();

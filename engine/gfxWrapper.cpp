@@ -1,10 +1,12 @@
 #include "engine/gfxWrapper.h"
 
 #include "engine/gfxD3D.h"
+#include "engine/QCryptedFilenames.h"
 #include "engine/gfxDisplay.h"
 #include "engine/global.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
+#include "plat/files.h"
 #include "plat/log.h"
 #include "plat/number.h"
 #include "plat/paths.h"
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <unordered_map>
 
 namespace gfxWrapper {
 
@@ -24,6 +28,7 @@ plat::Image frame = plat::MakeImage(800, 600, plat::Rgb(0, 0, 0));
 bool blackPending = false;
 std::vector<plat::Rect> copiedWhileBlackPending;
 std::vector<std::string>* recorder = nullptr;
+std::vector<std::string>* pictureFileRecorder = nullptr;
 bool reportedNoFreeSlot = false;
 
 // A call as a text line, for the tests' call lists; nothing is formatted while no one records.
@@ -92,34 +97,75 @@ void Claim(int slot, bool locked, int id, int width, int height) {
     s.TextureHeight = RoundTextureSize(height);
 }
 
+// The pictures decoded during the SharedPictures scope now alive, by file (and, in the
+// software back end, by whether they were made opaque).
+int sharingScopes = 0;
+std::unordered_map<std::string, std::shared_ptr<const plat::Image>> sharedPictures;
+
+// The picture of a file, decoded unless a picture of the same key was decoded in this scope;
+// null (with a warning) when it cannot be read.
+template <class Decode>
+std::shared_ptr<const plat::Image> SharedPicture(const std::string& key, Decode decode) {
+    if (sharingScopes > 0)
+        if (auto found = sharedPictures.find(key); found != sharedPictures.end()) return found->second;
+    plat::Image picture = decode();
+    if (picture.Empty()) return nullptr;
+    auto shared = std::make_shared<const plat::Image>(std::move(picture));
+    if (sharingScopes > 0) sharedPictures.emplace(key, shared);
+    return shared;
+}
+
+plat::Image ReadPicture(const std::string& path) {
+    std::string error;
+    plat::Image picture = plat::LoadImage(path, &error);
+    if (pictureFileRecorder) pictureFileRecorder->push_back(path);
+    if (picture.Empty()) plat::Warning(path + ": " + error);
+    return picture;
+}
+
 // The software back end reads pictures from the project folder directly. Without an alpha
-// marker the picture is drawn opaque; with one, a grey copy of its alpha takes a second slot.
+// marker the picture is drawn opaque; with one, a second slot is claimed for its alpha, which
+// the picture's own alpha serves, so that slot holds no copy.
 bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& alphaSlot, bool locked, int id,
                   int width, int height) {
     const std::string path = plat::Resolve(rm::ProjectFolder + plat::ReplaceExtension(fileName, ".png"));
-    std::string error;
-    plat::Image picture = plat::LoadImage(path, &error);
-    if (picture.Empty()) {
-        plat::Warning(path + ": " + error);
-        return false;
-    }
+    auto picture = SharedPicture((withAlpha ? "alpha " : "opaque ") + path, [&] {
+        plat::Image read = ReadPicture(path);
+        if (!withAlpha)
+            for (auto& p : read.Pixels)
+                p |= 0xFF000000u;
+        return read;
+    });
+    if (!picture) return false;
     if (withAlpha) {
         alphaSlot = FirstFreeSlot();
-        if (alphaSlot >= 0) {
-            Claim(alphaSlot, locked, id, width, height);
-            rm::TextureSlots[alphaSlot].Bitmap = plat::AlphaToGrey(picture);
-        }
-    } else {
-        for (auto& p : picture.Pixels)
-            p |= 0xFF000000u;
+        if (alphaSlot >= 0) Claim(alphaSlot, locked, id, width, height);
     }
     rm::TextureSlots[slot].Opaque = !withAlpha;
-    rm::TextureSlots[slot].Bitmap = std::move(picture);
+    rm::TextureSlots[slot].Pixels = std::move(picture);
     return true;
 }
 
+// The hardware back end reads the stored file of the picture; the decoder takes the format
+// from the content, so the file is read under its stored name. A picture the name table lacks,
+// or one an interrupted run left renamed, is read as the asset map gives it.
+bool LoadHardware(const std::string& fileName, int slot) {
+    const std::string png = plat::ReplaceExtension(fileName, ".png");
+    auto picture = SharedPicture(png, [&] {
+        const std::string stored = QCryptedFilenames::StoredNameOf(png);
+        if (!stored.empty()) {
+            const std::string path = plat::Resolve(rm::ResFolder + stored);
+            if (plat::FileExists(path)) return ReadPicture(path);
+        }
+        plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png));
+        QCryptedFilenames::RestoreFileName();
+        return read;
+    });
+    return picture && gfxD3D::CreateTexture(rm::TextureSlots[slot], std::move(picture));
+}
+
 plat::Rect PictureRect(const TQBMPs& s) {
-    return {0, 0, s.Bitmap.Width, s.Bitmap.Height};
+    return {0, 0, s.Bitmap().Width, s.Bitmap().Height};
 }
 
 // The depth (percent) and the light of the scene at pixel (x, y); a point off the screen
@@ -163,10 +209,9 @@ void LoadTexture(bool locked, int id, const std::string& fileName, const std::st
     slot = FirstFreeSlot();
     if (slot < 0) return;
     Claim(slot, locked, id, width, height);
-    const bool loaded =
-        UseDirect3D
-            ? gfxD3D::LoadTexture(rm::TextureSlots[slot], plat::ReplaceExtension(fileName, ".png"))
-            : LoadSoftware(fileName, !alphaMarker.empty(), slot, alphaSlot, locked, id, width, height);
+    const bool loaded = UseDirect3D ? LoadHardware(fileName, slot)
+                                    : LoadSoftware(fileName, !alphaMarker.empty(), slot, alphaSlot, locked, id,
+                                                   width, height);
     if (!loaded) {
         FreeTextureSlot(slot);
         slot = -1;
@@ -180,7 +225,7 @@ void FreeTextureSlot(int slot) {
     s.Id = -1;
     s.Locked = false;
     s.Opaque = false;
-    s.Bitmap = plat::Image{};
+    s.Pixels.reset();
 }
 
 void BeginFrame(bool filtered) {
@@ -223,12 +268,12 @@ void DrawSprite(int x, int y, int slot, int stripLeft, int stripWidth, double br
         part.Right = stripLeft + stripWidth;
     }
     if (s.Opaque && blackPending && copiedWhileBlackPending.size() < 8) {
-        plat::CopyImage(frame, x, y, s.Bitmap, part);
-        copiedWhileBlackPending.push_back(CopiedRect(x, y, s.Bitmap, part));
+        plat::CopyImage(frame, x, y, s.Bitmap(), part);
+        copiedWhileBlackPending.push_back(CopiedRect(x, y, s.Bitmap(), part));
     } else if (s.Opaque) {
-        plat::CopyImage(Frame(), x, y, s.Bitmap, part);
+        plat::CopyImage(Frame(), x, y, s.Bitmap(), part);
     } else {
-        plat::BlendImage(Frame(), x, y, s.Bitmap, part);
+        plat::BlendImage(Frame(), x, y, s.Bitmap(), part);
     }
 }
 
@@ -256,8 +301,8 @@ void DrawStretched(const TRect& rect, int slot, int brightness) {
         gfxD3D::DrawQuad(rect, s, 0, s.Width, brightness);
         return;
     }
-    const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap.Width), std::min(s.Height, s.Bitmap.Height)};
-    plat::StretchImage(Frame(), rect, s.Bitmap, part,
+    const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap().Width), std::min(s.Height, s.Bitmap().Height)};
+    plat::StretchImage(Frame(), rect, s.Bitmap(), part,
                        StretchFiltered ? plat::StretchFilter::Bilinear : plat::StretchFilter::Nearest);
 }
 
@@ -352,9 +397,9 @@ void DrawSilhouette(const TRect& rect, int slot, int opacity) {
     Record("DrawSilhouette %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot, opacity);
     if (UseDirect3D || !UsedSlot(slot) || opacity <= 0) return;
     const TQBMPs& s = rm::TextureSlots[slot];
-    const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap.Width), std::min(s.Height, s.Bitmap.Height)};
+    const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap().Width), std::min(s.Height, s.Bitmap().Height)};
     // Brightness 0 darkens the picture to black and keeps its alpha: the silhouette, without a copy.
-    plat::StretchImage(Frame(), rect, s.Bitmap, part,
+    plat::StretchImage(Frame(), rect, s.Bitmap(), part,
                        StretchFiltered ? plat::StretchFilter::Bilinear : plat::StretchFilter::Nearest,
                        std::min(opacity, 255), 0);
 }
@@ -373,6 +418,18 @@ plat::Image& SoftwareFrame() {
 
 void SetCallRecorder(std::vector<std::string>* r) {
     recorder = r;
+}
+
+SharedPictures::SharedPictures() {
+    ++sharingScopes;
+}
+
+SharedPictures::~SharedPictures() {
+    if (--sharingScopes == 0) sharedPictures.clear();
+}
+
+void SetPictureFileRecorder(std::vector<std::string>* r) {
+    pictureFileRecorder = r;
 }
 
 } // namespace gfxWrapper

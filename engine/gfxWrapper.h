@@ -27,6 +27,16 @@ int RoundTextureSize(int n);
 // slot is -1 when every slot is in use; a picture that cannot be read leaves the slot free.
 void LoadTexture(bool locked, int id, const std::string& fileName, const std::string& alphaMarker, int& slot,
                  int& alphaSlot, int width, int height);
+// While one lives, pictures loaded again from a file already read share its decoded pixels;
+// each load still takes slots of its own, and freeing a slot frees only that slot. A scene
+// load holds one: its objects often show the same animation.
+class SharedPictures {
+public:
+    SharedPictures();
+    ~SharedPictures();
+    SharedPictures(const SharedPictures&) = delete;
+    SharedPictures& operator=(const SharedPictures&) = delete;
+};
 // Frees a slot: id -1, unlocked, no picture.
 void FreeTextureSlot(int slot);
 
@@ -58,5 +68,8 @@ plat::Image& SoftwareFrame();
 
 // Records every draw call as a text line while set (tests compare the call list of a frame).
 void SetCallRecorder(std::vector<std::string>* recorder);
+// Records the file of every picture LoadTexture reads while set (the load benchmark decodes
+// the same files alone).
+void SetPictureFileRecorder(std::vector<std::string>* recorder);
 
 } // namespace gfxWrapper

@@ -10,6 +10,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,20 @@ struct TPictureSlot {
 
 // One texture slot.
 struct TQBMPs {
-    plat::Image Bitmap;                 // the software renderer's copy
+    // The software renderer's copy; slots loaded from the same file in one scene load share it.
+    std::shared_ptr<const plat::Image> Pixels;
     int Id = -1;                        // -1 = free
     bool Locked = false;                // survives the scene changes
     plat::Texture* Texture = nullptr;   // the hardware renderer's copy
     int TextureWidth = 0, TextureHeight = 0;   // rounded up to a power of two
     int Width = 0, Height = 0;
     bool Opaque = false;                // software picture without alpha: drawn by plain copy
+
+    // The software picture; empty for a free slot and on the hardware back end.
+    const plat::Image& Bitmap() const {
+        static const plat::Image none;
+        return Pixels ? *Pixels : none;
+    }
 };
 
 // One animated object: a scene object, a cursor or one direction of a hero set.

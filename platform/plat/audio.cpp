@@ -9,6 +9,7 @@
 #include "plat/paths.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -53,7 +54,18 @@ struct System {
     // of it is silent at once: it is named on stderr once, and it is not opened again (libvorbis
     // loses some 6 KB on every failed open of a damaged Ogg file).
     std::map<std::string, FileStamp> Unplayable;
+    // Short sounds decoded lately, newest first, as their files were then: a scene change loads
+    // the same hover click and footsteps again, and a file that did not change is not decoded
+    // a second time.
+    struct Decoded {
+        std::string File;
+        FileStamp Stamp;
+        PcmFormat Format;
+        std::vector<float> Frames;
+    };
+    std::deque<Decoded> Recent;
 };
+constexpr std::size_t kRecentKept = 8;
 std::unique_ptr<System> gSystem;
 
 System* Find(FMOD_SYSTEM handle) {
@@ -178,6 +190,7 @@ FMOD_RESULT FMOD_System_Close(FMOD_SYSTEM handle) {
     if (!system) return FMOD_ERR_INVALID_HANDLE;
     CloseSystem(*system);
     system->Unplayable.clear();
+    system->Recent.clear();
     return FMOD_OK;
 }
 
@@ -200,25 +213,39 @@ FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM handle, const char* path, FMOD_M
 
     const std::string file = plat::Resolve(path);
     const bool loop = (mode & FMOD_LOOP_NORMAL) != 0;
+    const FileStamp stamp = StampOf(file);
+    auto recent = std::find_if(system->Recent.begin(), system->Recent.end(), [&](const System::Decoded& d) {
+        return d.File == file && d.Stamp == stamp;
+    });
+    if (loop) recent = system->Recent.end();
     // A short one-shot sound (a footstep, the hover click) asked for as a stream is decoded
     // once here instead: started again and again, a stream would seek and decode its file on
     // the caller's thread each time.
-    if ((mode & FMOD_CREATESTREAM) && !loop && plat::audio::ShortSound(file, kWholeSeconds))
+    if ((mode & FMOD_CREATESTREAM) && !loop &&
+        (recent != system->Recent.end() || plat::audio::ShortSound(file, kWholeSeconds)))
         mode &= ~FMOD_CREATESTREAM;
     SoundData data;
     std::string error;
     bool ok = false;
-    const FileStamp stamp = StampOf(file);
     const auto unplayable = system->Unplayable.find(file);
     const bool knownUnplayable = unplayable != system->Unplayable.end() && unplayable->second == stamp;
     if (knownUnplayable) {
         // Silent at once, as before.
+    } else if (recent != system->Recent.end()) {
+        data.Format = recent->Format;
+        data.Frames = recent->Frames;
+        ok = true;
+        std::rotate(system->Recent.begin(), recent, recent + 1); // the newest now
     } else if (mode & FMOD_CREATESTREAM) {
         data.Stream = plat::audio::Stream::Open(file, loop, system->Mix->Lock(), &error);
         ok = data.Stream != nullptr;
         if (ok) data.Format = data.Stream->Format();
     } else {
         ok = LoadWhole(file, &data.Format, &data.Frames, &error);
+        if (ok && data.Format.Frames <= static_cast<std::int64_t>(kWholeSeconds * data.Format.Rate)) {
+            system->Recent.push_front({file, stamp, data.Format, data.Frames});
+            if (system->Recent.size() > kRecentKept) system->Recent.pop_back();
+        }
     }
     if (!ok) {
         // The sound still exists, silent, so the callers' records and fades go on as usual.

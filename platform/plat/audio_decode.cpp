@@ -74,7 +74,10 @@ std::shared_ptr<Stream> Stream::Open(const std::string& path, bool loop, std::mu
     SNDFILE* file = OpenFile(path, &format, error);
     if (!file) return nullptr;
     std::shared_ptr<Stream> stream(new Stream(file, format, loop, ringLock));
-    stream->Fill();
+    // One piece now, so the stream can start at once; the decode thread fills the rest, and the
+    // caller (a scene change, say) does not wait for a whole ring of decoding.
+    std::lock_guard lock(stream->fileLock_);
+    stream->FillLocked(kReadFrames);
     return stream;
 }
 
@@ -105,9 +108,9 @@ void Stream::Seek(std::int64_t frame) {
     FillLocked();
 }
 
-void Stream::FillLocked() {
+void Stream::FillLocked(std::size_t limit) {
     const int channels = format_.Channels;
-    for (;;) {
+    for (std::size_t filled = 0; filled < limit;) {
         std::size_t space;
         {
             std::lock_guard ring(ringLock_);
@@ -136,6 +139,7 @@ void Stream::FillLocked() {
         std::memcpy(ring_.data(), decoded_.data() + first * channels,
                     (got - first) * channels * sizeof(float));
         count_ += got;
+        filled += static_cast<std::size_t>(got);
         if (ended) {
             endOfData_ = true;
             return;

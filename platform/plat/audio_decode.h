@@ -54,7 +54,7 @@ public:
 
 private:
     Stream(SNDFILE* file, const PcmFormat& format, bool loop, std::mutex& ringLock);
-    void FillLocked();
+    void FillLocked(std::size_t limit = SIZE_MAX); // until the ring is full or limit frames were added
 
     SNDFILE* file_;
     PcmFormat format_;

@@ -84,6 +84,24 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
         return std::nullopt;
     }
     std::string bytes;
+    // A regular file is read straight into its full size; what it grew by since, or what a
+    // pipe gives, follows in pieces.
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                SetError(error, ErrnoText());
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+    }
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);

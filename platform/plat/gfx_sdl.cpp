@@ -99,11 +99,11 @@ using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
 
 class SdlTexture final : public Texture {
 public:
-    SdlTexture(SdlTexturePtr handle, const Image& picture)
-        : Texture(picture.Width, picture.Height), Handle(std::move(handle)), Picture(picture) {}
+    SdlTexture(SdlTexturePtr handle, std::shared_ptr<const Image> picture)
+        : Texture(picture->Width, picture->Height), Handle(std::move(handle)), Picture(std::move(picture)) {}
     SdlTexturePtr Handle;
     // Kept so that the texture can be made again after the device lost its textures.
-    const Image Picture;
+    const std::shared_ptr<const Image> Picture;
 };
 
 struct TextTexture {
@@ -141,9 +141,14 @@ public:
     }
 
     Texture* CreateTexture(const Image& picture) override {
-        SdlTexturePtr handle = MakeTexture(picture, SDL_TEXTUREACCESS_STATIC);
+        return CreateTexture(std::make_shared<const Image>(picture));
+    }
+
+    Texture* CreateTexture(std::shared_ptr<const Image> picture) override {
+        if (!picture) return nullptr;
+        SdlTexturePtr handle = MakeTexture(*picture, SDL_TEXTUREACCESS_STATIC);
         if (!handle) return nullptr;
-        textures_.push_back(std::make_unique<SdlTexture>(std::move(handle), picture));
+        textures_.push_back(std::make_unique<SdlTexture>(std::move(handle), std::move(picture)));
         return textures_.back().get();
     }
 
@@ -227,7 +232,7 @@ public:
         if (texturesLost_) {
             for (auto& t : textures_) {
                 t->Handle.reset();
-                t->Handle = MakeTexture(t->Picture, SDL_TEXTUREACCESS_STATIC);
+                t->Handle = MakeTexture(*t->Picture, SDL_TEXTUREACCESS_STATIC);
             }
             frame_.reset();
             texturesLost_ = false;

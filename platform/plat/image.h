@@ -3,8 +3,10 @@
 // copy, blend with per-pixel and master alpha, stretch, and alpha made from grey pictures.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -19,10 +21,33 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// Leaves the elements a vector grows by uninitialised unless a value is given, so a picture
+// that a decoder fills completely is not cleared before.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelVector = std::vector<std::uint32_t, UninitialisedAllocator<std::uint32_t>>;
+
 struct Image {
     int Width = 0;
     int Height = 0;
-    std::vector<std::uint32_t> Pixels; // row after row from the top
+    PixelVector Pixels; // row after row from the top; resize leaves new pixels undefined
 
     bool Empty() const { return Width <= 0 || Height <= 0; }
     Rect Bounds() const { return {0, 0, Width, Height}; }

@@ -67,6 +67,11 @@ bool DecodePng(PngReadState& state) {
         return false;
     }
     png_set_read_fn(png, &state, PngReadBytes);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's CRC is still checked; the checksum of the inflated data costs a pass over
+    // the pixels and guards the same bytes again.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (!SizeAllowed(width, height)) png_error(png, "picture size out of range");
@@ -79,7 +84,10 @@ bool DecodePng(PngReadState& state) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != width * 4) png_error(png, "unexpected row layout");
-    state.Picture = MakeImage(static_cast<int>(width), static_cast<int>(height));
+    // Every pixel is written by the decode, so none is cleared first.
+    state.Picture.Width = static_cast<int>(width);
+    state.Picture.Height = static_cast<int>(height);
+    state.Picture.Pixels.resize(std::size_t(width) * height);
     state.Rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         state.Rows[y] = reinterpret_cast<png_bytep>(state.Picture.Row(static_cast<int>(y)));

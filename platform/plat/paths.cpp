@@ -99,8 +99,14 @@ std::string NativeSeparators(std::string_view path) {
     return out;
 }
 
-std::string Resolve(std::string_view path) {
-    const std::string native = NativeSeparators(path);
+namespace {
+
+// path resolved component by component with lookup(folder, name), which gives the entry or ""
+// (then that component and the rest are kept as given). complete tells whether every
+// component was found.
+template <class LookupEntry>
+std::string Walk(const std::string& native, LookupEntry lookup, bool& complete) {
+    complete = true;
     std::string resolved = native.starts_with('/') ? "/" : "";
     std::size_t pos = resolved.size();
     while (pos < native.size()) {
@@ -110,14 +116,35 @@ std::string Resolve(std::string_view path) {
         if (name.empty() || name == "." || name == "..") {
             if (!name.empty()) resolved = Join(resolved, name);
         } else {
-            std::string entry = Lookup(resolved, name);
-            if (entry.empty()) return Join(resolved, std::string_view(native).substr(pos));
+            std::string entry = lookup(resolved, name);
+            if (entry.empty()) {
+                complete = false;
+                return Join(resolved, std::string_view(native).substr(pos));
+            }
             resolved = Join(resolved, entry);
         }
         pos = end + 1;
     }
     if (native.ends_with('/') && !resolved.ends_with('/')) resolved += '/';
     return resolved;
+}
+
+// The entry from the cached listing alone; "" when the folder is not cached or lacks it.
+std::string CachedEntry(const std::string& folder, std::string_view name) {
+    auto cached = Cache().find(folder.empty() ? "." : folder);
+    return cached == Cache().end() ? std::string() : FindEntry(cached->second, name);
+}
+
+} // namespace
+
+std::string Resolve(std::string_view path) {
+    const std::string native = NativeSeparators(path);
+    // Most paths are found in the cached listings; the path existing as a whole shows that
+    // none of its entries went stale, with one look at the disk instead of one per component.
+    bool complete = false;
+    std::string resolved = Walk(native, CachedEntry, complete);
+    if (complete && EntryExists(resolved)) return resolved;
+    return Walk(native, Lookup, complete);
 }
 
 void ClearResolveCache() {

@@ -42,6 +42,42 @@ TEST(RoundTextureSize, PowersOfTwoFrom4To4096) {
     for (auto [n, expected] : cases) EXPECT_EQ(gfxWrapper::RoundTextureSize(n), expected) << n;
 }
 
+// Within a scene load one file is decoded once: its loads share the pixels (an opaque load and
+// one with alpha apart), each keeps slots of its own, and freeing one leaves the others whole.
+TEST_F(AssetLoading, LoadsOfOneFileShareThePixelsNotTheSlots) {
+    Picture("anims/a/frame001.png", plat::Argb(128, 10, 20, 30));
+    const auto load = [](const char* alphaMarker) {
+        int slot = -1, alpha = -1;
+        gfxWrapper::LoadTexture(false, 5, "anims\\a\\frame001.bmp", alphaMarker, slot, alpha, 2, 2);
+        return slot;
+    };
+    int first = -1, second = -1, opaque = -1;
+    {
+        const gfxWrapper::SharedPictures shared;
+        first = load("yes");
+        second = load("yes");
+        opaque = load("");
+    }
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(rm::TextureSlots[first].Pixels, rm::TextureSlots[second].Pixels);
+    EXPECT_NE(rm::TextureSlots[opaque].Pixels, rm::TextureSlots[first].Pixels);
+    EXPECT_EQ(plat::AlphaOf(rm::TextureSlots[opaque].Bitmap().At(0, 0)), 255);
+    EXPECT_EQ(plat::AlphaOf(rm::TextureSlots[second].Bitmap().At(0, 0)), 128);
+
+    gfxWrapper::FreeTextureSlot(first);
+    EXPECT_EQ(rm::TextureSlots[first].Id, -1);
+    EXPECT_TRUE(rm::TextureSlots[first].Bitmap().Empty());
+    EXPECT_EQ(plat::RedOf(rm::TextureSlots[second].Bitmap().At(1, 1)), 10) << "the other load keeps its pixels";
+
+    // Outside a scene load every load reads its file again.
+    Picture("anims/a/frame001.png", plat::Argb(128, 90, 20, 30));
+    const int later = load("yes");
+    EXPECT_NE(rm::TextureSlots[later].Pixels, rm::TextureSlots[second].Pixels);
+    EXPECT_EQ(plat::RedOf(rm::TextureSlots[later].Bitmap().At(0, 0)), 90);
+}
+
 TEST_F(AssetLoading, SlotsAreTakenFreedAndNeverOverrun) {
     Picture("gfxmisc/a.png");
     int slot = -2, alpha = -2;
@@ -50,7 +86,7 @@ TEST_F(AssetLoading, SlotsAreTakenFreedAndNeverOverrun) {
     EXPECT_EQ(rm::TextureSlots[0].Id, 1000);
     EXPECT_TRUE(rm::TextureSlots[0].Locked);
     EXPECT_EQ(rm::TextureSlots[0].TextureWidth, 4);
-    EXPECT_EQ(plat::AlphaOf(rm::TextureSlots[0].Bitmap.At(0, 0)), 255) << "no alpha marker: opaque";
+    EXPECT_EQ(plat::AlphaOf(rm::TextureSlots[0].Bitmap().At(0, 0)), 255) << "no alpha marker: opaque";
 
     gfxWrapper::LoadTexture(false, 7, "gfxmisc\\a.png", "yes", slot, alpha, 2, 2);
     EXPECT_EQ(slot, 1);
@@ -135,7 +171,7 @@ TEST_F(AssetLoading, HeroStandingPicturesComeFromTheirRowsWithTheirIds) {
         const int slot = rm::HeroStanding[s.Direction].Frames[0].Picture;
         ASSERT_GE(slot, 0) << s.Direction;
         EXPECT_EQ(rm::TextureSlots[slot].Id, s.Id) << s.Direction;
-        EXPECT_EQ(plat::RedOf(rm::TextureSlots[slot].Bitmap.At(0, 0)), s.Row) << s.Direction;
+        EXPECT_EQ(plat::RedOf(rm::TextureSlots[slot].Bitmap().At(0, 0)), s.Row) << s.Direction;
         EXPECT_EQ(rm::TextureSlots[slot].Width, 126);
     }
     EXPECT_GE(rm::HeroWalk[1].Frames[0].Picture, 0);

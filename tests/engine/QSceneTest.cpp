@@ -629,7 +629,7 @@ TEST_F(SceneLoader, ASceneChangeFreesOnlyTheUnlockedPictures) {
     Load(1);
     EXPECT_EQ(UsedSlots(), 1 + 2) << "the bar and scene 2's halves";
     EXPECT_EQ(rm::TextureSlots[bar.Picture].Id, 1000);
-    EXPECT_FALSE(rm::TextureSlots[bar.Picture].Bitmap.Empty());
+    EXPECT_FALSE(rm::TextureSlots[bar.Picture].Bitmap().Empty());
 }
 
 TEST_F(SceneLoader, SpecialRowsKeepOrStartTheSceneLoopAndRow34QuietensTheAmbience) {

@@ -36,7 +36,7 @@ TEST(Rm, CreatedSlotsAreFreeAndEmpty) {
     ASSERT_EQ(rm::TextureSlots.size(), 1001u);
     for (const auto& slot : rm::TextureSlots) {
         EXPECT_EQ(slot.Id, -1);
-        EXPECT_TRUE(slot.Bitmap.Empty());
+        EXPECT_TRUE(slot.Bitmap().Empty());
     }
 }
 

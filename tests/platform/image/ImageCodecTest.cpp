@@ -242,7 +242,7 @@ TEST(ImageCodec, ReadsBmpLayouts) {
     struct {
         const char* name;
         BmpLayout layout;
-        std::vector<std::uint32_t> expected; // rows from the top
+        plat::PixelVector expected;       // rows from the top
     } cases[] = {
         {"24 bits, bottom-up",
          {.rows = {Bytes({1, 2, 3, 4, 5, 6}), Bytes({7, 8, 9, 10, 11, 12})}},

@@ -233,7 +233,7 @@ TEST(ImageDraw, AlphaFromGreyPictures) {
     sample.Pixels = {Argb(0, 1, 2, 3), Argb(128, 4, 5, 6), Argb(255, 7, 8, 9)};
     Image alpha = plat::AlphaToGrey(sample);
     EXPECT_EQ(alpha.Pixels,
-              (std::vector<std::uint32_t>{Rgb(0, 0, 0), Rgb(128, 128, 128), Rgb(255, 255, 255)}));
+              (plat::PixelVector{Rgb(0, 0, 0), Rgb(128, 128, 128), Rgb(255, 255, 255)}));
     Image restored = sample;
     for (std::uint32_t& p : restored.Pixels)
         p |= 0xFF000000u;
