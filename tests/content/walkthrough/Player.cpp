@@ -12,10 +12,12 @@
 #include "engine/storage.h"
 #include "plat/gfx.h"
 #include "plat/log.h"
+#include "plat/number.h"
 #include "plat/paths.h"
 #include "plat/random.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -33,6 +35,12 @@ constexpr const char* DirectionNames[] = {"?", "SW", "S", "SE", "W", "E", "NW", 
 std::vector<int>& ScenesOfTheStep() {
     static std::vector<int> scenes;
     return scenes;
+}
+
+// The subtitles of the speech lines the running step has started, in order.
+std::vector<std::string>& SpeechOfTheStep() {
+    static std::vector<std::string> lines;
+    return lines;
 }
 
 std::string Num(int n) {
@@ -135,6 +143,25 @@ TCheck HotSpotActive(int h, bool active) {
     });
 }
 
+TCheck HotSpotLines(int h, const std::string& verb, std::initializer_list<const char*> lines) {
+    const std::vector<std::string> wanted(lines.begin(), lines.end());
+    std::string what = "hot spot " + Num(h) + " " + verb + " is";
+    for (const std::string& line : wanted)
+        what += " " + Quoted(line);
+    return That(what, [=] {
+        const TStringGrid& g = StorageForm.SGQActionList;
+        std::vector<std::string> found;
+        for (int row = 0; row < g.RowCount(); ++row)
+            if (g.Cell(0, row) == "HOTSPOT" && g.Cell(1, row) == Num(h) && g.Cell(2, row) == verb)
+                found.push_back(g.Cell(3, row));
+        if (found == wanted) return std::string();
+        std::string is = "its lines are";
+        for (const std::string& line : found)
+            is += " " + Quoted(line);
+        return found.empty() ? is + " none" : is;
+    });
+}
+
 TCheck HotSpotText(int h, const std::string& text) {
     return That("hot spot " + Num(h) + " named " + Quoted(text), [h, text] {
         const std::string value = HotSpotCell(h, 1);
@@ -180,6 +207,21 @@ std::string ObjectCell(int scene, int o, int col) {
 
 } // namespace
 
+TCheck SceneObjectOffScreen(int scene, int o) {
+    return That("object " + Num(o) + " of scene " + Num(scene) + " off screen", [=] {
+        const std::string px = ObjectCell(scene, o, 5), py = ObjectCell(scene, o, 6);
+        if (px.starts_with("(no object")) return px;
+        const std::optional<int> x = plat::ParseInt(px), y = plat::ParseInt(py);
+        if (!x || !y) return "its position is (" + px + "," + py + ")";
+        const int animation = plat::IntOr(ObjectCell(scene, o, 3), 0) - 1;
+        const TStringGrid& a = StorageForm.SGQAnimation;
+        if (animation < 0 || animation >= a.RowCount()) return std::string("its animation is not in the table");
+        const int height = plat::IntOr(a.Cell(6, animation), 0), width = plat::IntOr(a.Cell(7, animation), 0);
+        if (*x + width <= 0 || *y + height <= 0 || *x >= 800 || *y >= 600) return std::string();
+        return "its " + Num(width) + "x" + Num(height) + " frame at (" + px + "," + py + ") reaches into the screen";
+    });
+}
+
 TCheck SceneObjectVisible(int scene, int o, bool visible) {
     return That("object " + Num(o) + " of scene " + Num(scene) + (visible ? " shown" : " hidden"), [=] {
         const std::string value = ObjectCell(scene, o, 10);
@@ -200,6 +242,21 @@ TCheck RowAvailable(int r, bool available) {
         const std::string flag = TStorageForm::GetSGWert(StorageForm.SGDialog, 0, Num(r), 7, row);
         if (row < 0) return std::string("the dialog table has no row ") + Num(r);
         return flag == (available ? "J" : "N") ? "" : "its flag is " + Quoted(flag);
+    });
+}
+
+TCheck InConversation(bool talking) {
+    return That(talking ? "a conversation runs" : "no conversation runs", [talking] {
+        if (QDialog::MyDialog.Active == talking) return std::string();
+        return talking ? std::string("none runs") : "the conversation runs in group " + QDialog::MyDialog.CurrentGroup;
+    });
+}
+
+TCheck Said(const std::string& subtitle, int times) {
+    return That(Quoted(subtitle) + " said " + Num(times) + " times", [subtitle, times] {
+        const auto& said = SpeechOfTheStep();
+        const int n = static_cast<int>(std::count(said.begin(), said.end(), subtitle));
+        return n == times ? "" : "it was said " + Num(n) + " times";
     });
 }
 
@@ -228,6 +285,7 @@ TCheck PassedThrough(std::initializer_list<int> scenes) {
 struct TPlayer::TState {
     testsupport::TempDir folder;
     std::deque<std::string> warnings; // the most recent ones, for a failure's message
+    plat::Tick speechStart = 0;       // of the last speech line seen
 };
 
 TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>()), scheme_(scheme) {
@@ -284,6 +342,10 @@ void TPlayer::Frame() {
     std::vector<int>& scenes = ScenesOfTheStep();
     const int scene = rm::CurrentScene + 1;
     if (scenes.empty() || scenes.back() != scene) scenes.push_back(scene);
+    if (rm::Speaking.Active && rm::Speaking.StartTick != state_->speechStart) {
+        state_->speechStart = rm::Speaking.StartTick;
+        SpeechOfTheStep().push_back(rm::Speaking.Text);
+    }
 }
 
 bool TPlayer::Settled() const {
@@ -476,6 +538,7 @@ std::string TPlayer::Play(const TStep& step) {
     if (!startError_.empty()) return startError_;
     state_->warnings.clear();
     ScenesOfTheStep() = {rm::CurrentScene + 1};
+    SpeechOfTheStep().clear();
     for (const TAction& a : step.Actions)
         if (const std::string e = Do(a); !e.empty())
             return "step " + step.Name + ", " + a.Describe() + ": " + e + Describe();

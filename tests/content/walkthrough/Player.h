@@ -56,6 +56,13 @@ TCheck RowAvailable(int row, bool available);      // a row of the dialog table
 TCheck FileExists(const std::string& relative);    // below the program folder
 TCheck PassedThrough(std::initializer_list<int> scenes); // the step loaded these, in this order
 TCheck That(const std::string& what, std::function<std::string()> differs);
+// The hot spot's lines of the verb are exactly these, in order.
+TCheck HotSpotLines(int hotSpot, const std::string& verb, std::initializer_list<const char*> lines);
+// The object of any scene as the object table keeps it lies wholly outside the 800x600 screen
+// (its animation's frame size counted).
+TCheck SceneObjectOffScreen(int scene, int object);
+TCheck InConversation(bool talking);
+TCheck Said(const std::string& subtitle, int times); // the step's speech lines, counted
 
 struct TStep {
     std::string Name;

@@ -4,17 +4,30 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace walkthrough {
 namespace {
 
-void PlayEveryChapter(const std::string& scheme) {
+// Every chapter in order; each starts where the one before ended. A later chapter adds its
+// function here.
+using TChapter = std::vector<TStep> (*)();
+constexpr TChapter Chapters[] = {
+    &Chapter1,
+    &Chapter2,
+    &Chapter3,
+};
+// The other schemes play the first chapters only, which take items, talk and choose in each
+// scheme's own way; the whole game three times over would take too long.
+constexpr size_t FirstChapters = 2;
+static_assert(FirstChapters <= std::size(Chapters));
+
+void Play(const std::string& scheme, size_t chapters) {
     TPlayer player(scheme);
     ASSERT_EQ(player.StartError(), "");
-    // A later chapter adds its function here; it starts where the one before ended.
-    for (const auto chapter : {&Chapter1, &Chapter2})
-        for (const TStep& step : chapter()) {
+    for (size_t c = 0; c < chapters; ++c)
+        for (const TStep& step : Chapters[c]()) {
             const std::string failure = player.Play(step);
             if (!failure.empty()) FAIL() << failure << "\n  (after " << player.Frames() << " frames)";
         }
@@ -22,17 +35,17 @@ void PlayEveryChapter(const std::string& scheme) {
 
 // The primary button looks, the secondary button uses and talks.
 TEST(Walkthrough, SimpleScheme) {
-    PlayEveryChapter("SIMPLE");
+    Play("SIMPLE", std::size(Chapters));
 }
 
 // Look, use and talk on the verb coin, held open with the primary button.
 TEST(Walkthrough, VerbCoinScheme) {
-    PlayEveryChapter("COIN");
+    Play("COIN", FirstChapters);
 }
 
 // Look, use and talk chosen with the secondary button on the bar, applied with the primary.
 TEST(Walkthrough, ChangingVerbScheme) {
-    PlayEveryChapter("CHANGE");
+    Play("CHANGE", FirstChapters);
 }
 
 } // namespace
