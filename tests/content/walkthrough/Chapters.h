@@ -10,5 +10,7 @@ namespace walkthrough {
 std::vector<TStep> Chapter1();
 // Chapter 2: the lighthouse, "Selma", the fight and waking up, up to the coastal path.
 std::vector<TStep> Chapter2();
+// Chapter 3: the visitor centre, Elio, the jeep tour and the hut's first meeting, to the map.
+std::vector<TStep> Chapter3();
 
 } // namespace walkthrough
