@@ -12,5 +12,7 @@ std::vector<TStep> Chapter1();
 std::vector<TStep> Chapter2();
 // Chapter 3: the visitor centre, Elio, the jeep tour and the hut's first meeting, to the map.
 std::vector<TStep> Chapter3();
+// Chapter 4: the four proofs delivered to Lorena, her farewell, back to the map.
+std::vector<TStep> Chapter4();
 
 } // namespace walkthrough

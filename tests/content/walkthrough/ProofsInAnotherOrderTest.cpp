@@ -1,9 +1,11 @@
-// The walkthrough's steps for the diskette and the salt analysis, played through the real game
-// from a state set up as the chapters before leave it (the money and the switched-off device in
-// the bar, the museum and the salt works on the map), in the walkthrough's order and with the
-// salt works first.
-#include "Player.h"
+// The four proofs found and delivered in an order other than the walkthrough's, played through
+// the real game with the walkthrough's steps, from a state set up as the chapters before leave
+// it: the money, the chess photo, the switched-off device and the water bottle in the bar; the
+// geyser holes, the souvenir stand, the museum and the salt works on the map; the way from the
+// hotel to the map open; Lorena met in the hut, which the map's point in the park leads to.
+#include "Proofs.h"
 
+#include "content/QRiddleDecisionPark.h"
 #include "engine/qgame2.h"
 
 #include <gtest/gtest.h>
@@ -11,98 +13,54 @@
 namespace walkthrough {
 namespace {
 
-// Lines run through the game's own queue, as the earlier chapters' scripts would have run them.
-TStep Prepared(const std::string& name, std::initializer_list<const char*> lines, std::vector<TCheck> checks) {
-    for (const char* line : lines)
+TStep Start() {
+    for (const char* line :
+         {"ITEMBRIGHTNESS_2_255", "ITEMBRIGHTNESS_4_255", "ITEMBRIGHTNESS_23_255", "ITEMBRIGHTNESS_27_255",
+          "SCRIPTRIDDLEDECISION_3_1", "SCRIPTHOTSPOTACTIVE_83_TRUE", "SCRIPTHOTSPOTACTIVE_85_TRUE",
+          "SCRIPTHOTSPOTACTIVE_86_TRUE", "SCRIPTHOTSPOTACTIVE_90_TRUE", "SCRIPTHOTSPOTACTIVE_11_TRUE",
+          "SCRIPTHOTSPOTACTIVE_160_TRUE", "SCRIPTHOTSPOTTEXT_11_Lorenas Versteck", "SCRIPTDELETEHOTSPOTCLICK_11",
+          "SCRIPTADDHOTSPOTCLICK_11_LOADSCENE_61", "SCRIPTADDHOTSPOTCLICK_11_LOOKDIRECTION_E",
+          "SCRIPTADDHOTSPOTCLICK_11_POSITION_5_478", "SCRIPTADDHOTSPOTCLICK_11_WALKTO_75_478", "LOADSCENE_10",
+          "POSITION_400_-1000"})
         QGame2Form.LBActionScripts.Add(line);
-    return {name, {Wait()}, std::move(checks)};
+    QRiddleDecision::Riddle7.Entered = true;
+    QRiddleDecision::Riddle7.Met = true;
+    return {"(the state after the hut's first meeting)", {Wait()}, {InScene(10), HasItems({2, 4, 23, 27})}};
 }
 
-TStep OnTheMap() {
-    return Prepared("(the map)", {"LOADSCENE_10", "POSITION_400_-1000"}, {InScene(10)});
-}
-
-std::vector<TStep> TheDiskette() {
+// The cylinder, the salt analysis and the diskette, each answered by her list of topics, and
+// the farewell after the lava stone.
+std::vector<TStep> TheStoneDeliveredLast() {
     return {
-        {"33 (the lure)",
-         {Click(86), Item(2, 170)},
-         {InScene(33), HeroAt(577, 393, "NW"), HasItems({36}), LacksItems({2}), HotSpotActive(172, false)}},
-        {"34 (the diskette)",
-         {Click(72), Use(174)},
-         {InScene(35), HasItems({22}), SceneObjectAt(35, 1, -999, -999)}},
-        {"35 (back to the map)", {Click(77), Click(73)}, {InScene(10)}},
+        {"(to the hut)", {Click(11)}, {InScene(61)}},
+        {"(the cylinder delivered first)",
+         {Item(24, 167), Choose(1129)},
+         {SceneObjectVisible(61, 16, true), LacksItems({24}), HotSpotActive(244, false)}},
+        {"(the salt analysis delivered)",
+         {Item(26, 167), Choose(1129)},
+         {SceneObjectVisible(61, 15, true), LacksItems({26}), HotSpotActive(244, false)}},
+        {"(the diskette delivered)",
+         {Item(22, 167), Choose(1129)},
+         {SceneObjectVisible(61, 14, true), LacksItems({22}), HotSpotActive(244, false)}},
+        {"(the lava stone delivered last, the farewell)",
+         {Item(21, 167), Wait()},
+         {InScene(61), SceneObjectVisible(61, 12, true), ObjectVisible(12, true), LacksItems({21}),
+          HotSpotActive(244, true), SceneObjectVisible(10, 12, true), FileWritten("Saves/Save0.svx")}},
+        {"(back to the map)", {Click(98), Click(104)}, {InScene(10)}},
     };
 }
 
-std::vector<TStep> TheSaltWorksUpToTheFirstSample() {
-    return {
-        {"36 (the gate)",
-         {Click(90), Use(213)},
-         {InScene(38), HeroAt(658, 389, "W"), HotSpotLine(217, "CLICK", "LOADSCENE_38")}},
-        {"37 (the iron bar)", {Use(80)}, {HasItems({28}), HotSpotActive(80, false), ObjectVisible(15, false)}},
-        {"38 (a sample, the device stays dark)", {Item(23, 223)}, {HasItems({29, 23}), RowAvailable(198, true)}},
-        {"39 (back to the gate)",
-         {Click(81)},
-         {InScene(37), ObjectVisible(4, false), ObjectVisible(5, false), ObjectVisible(7, true)}},
-    };
-}
-
-std::vector<TStep> TheDeviceSwitchedOn() {
-    return {
-        {"39 (to the terrace)", {Click(78), Click(84), Click(13)}, {InScene(4)}},
-        {"39 (Tjark switches the device on)",
-         {Item(23, 100), Choose(198)},
-         {HasItems({25}), LacksItems({23})}},
-    };
-}
-
-std::vector<TStep> TheAnalysis() {
-    return {
-        {"40 (to the wet sand)", {Click(90), Click(217), Click(93)}, {InScene(40)}},
-        {"41 (the iron bar tests the sand)",
-         {Item(28, 225)},
-         {InScene(41), HeroAt(680, 352, "W"), HotSpotLine(225, "CLICK", "LOADSCENE_41")}},
-        {"42 (the yellow salt, then the analysis)",
-         {Item(25, 233)},
-         {HasItems({26}), LacksItems({25, 34}), RowAvailable(198, false)}},
-        {"43 (back to the map)", {Click(96), Click(94), Click(81), Click(78)}, {InScene(10)}},
-    };
-}
-
-void Play(TPlayer& player, const std::vector<TStep>& steps) {
+TEST(WalkthroughProofs, InAnotherOrder) {
+    TPlayer player("SIMPLE");
+    ASSERT_EQ(player.StartError(), "");
+    std::vector<TStep> steps = {Start()};
+    for (const auto part : {&TheSaltAnalysis, &TheDiskette, &TheLavaStone, &TheCylinder, &TheStoneDeliveredLast})
+        for (TStep& step : part())
+            steps.push_back(std::move(step));
     for (const TStep& step : steps) {
         const std::string failure = player.Play(step);
         ASSERT_EQ(failure, "") << "after " << player.Frames() << " frames";
     }
-}
-
-TStep Start() {
-    return Prepared("(the money and the device, the museum and the salt works on the map)",
-                    {"ITEMBRIGHTNESS_2_255", "ITEMBRIGHTNESS_23_255", "SCRIPTHOTSPOTACTIVE_86_TRUE",
-                     "SCRIPTHOTSPOTACTIVE_90_TRUE", "LOADSCENE_10", "POSITION_400_-1000"},
-                    {InScene(10), HasItems({2, 23})});
-}
-
-TEST(WalkthroughMuseumAndSaltWorks, InTheWalkthroughsOrder) {
-    TPlayer player("SIMPLE");
-    ASSERT_EQ(player.StartError(), "");
-    Play(player, {Start()});
-    Play(player, TheDiskette());
-    Play(player, TheSaltWorksUpToTheFirstSample());
-    Play(player, TheDeviceSwitchedOn());
-    Play(player, {OnTheMap()});
-    Play(player, TheAnalysis());
-}
-
-TEST(WalkthroughMuseumAndSaltWorks, SaltWorksFirst) {
-    TPlayer player("SIMPLE");
-    ASSERT_EQ(player.StartError(), "");
-    Play(player, {Start()});
-    Play(player, TheSaltWorksUpToTheFirstSample());
-    Play(player, TheDeviceSwitchedOn());
-    Play(player, {OnTheMap()});
-    Play(player, TheAnalysis());
-    Play(player, TheDiskette());
 }
 
 } // namespace
