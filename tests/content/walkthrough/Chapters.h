@@ -10,7 +10,9 @@ namespace walkthrough {
 std::vector<TStep> Chapter1();
 // Chapter 2: the lighthouse, "Selma", the fight and waking up, up to the coastal path.
 std::vector<TStep> Chapter2();
-// Chapter 3: the visitor centre, Elio, the jeep tour, the park and the first meeting in the hut.
+// Chapter 3: the visitor centre, Elio, the jeep tour and the hut's first meeting, to the map.
 std::vector<TStep> Chapter3();
+// Chapter 4: the four proofs delivered to Lorena, her farewell, back to the map.
+std::vector<TStep> Chapter4();
 
 } // namespace walkthrough

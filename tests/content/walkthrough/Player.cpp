@@ -43,6 +43,12 @@ std::vector<std::string>& SpeechOfTheStep() {
     return lines;
 }
 
+// When the running step began, as the file system's clock tells it.
+std::filesystem::file_time_type& StartOfTheStep() {
+    static std::filesystem::file_time_type start;
+    return start;
+}
+
 std::string Num(int n) {
     return std::to_string(n);
 }
@@ -182,6 +188,13 @@ TCheck HotSpotLine(int h, const std::string& verb, const std::string& line) {
     });
 }
 
+TCheck HotSpotMenu(int h, const std::string& menu) {
+    return That("hot spot " + Num(h) + " with the verbs " + Quoted(menu), [h, menu] {
+        const std::string value = HotSpotCell(h, 3);
+        return value == menu ? "" : "its verbs are " + Quoted(value);
+    });
+}
+
 TCheck ObjectVisible(int o, bool visible) {
     return That("object " + Num(o) + (visible ? " shown" : " hidden"), [o, visible] {
         return rm::SceneObjects[o].Visible == visible ? "" : std::string(visible ? "it is hidden" : "it is shown");
@@ -263,6 +276,15 @@ TCheck Said(const std::string& subtitle, int times) {
 TCheck FileExists(const std::string& relative) {
     return That(relative + " written", [relative] {
         return std::filesystem::exists(plat::ProgramFolder() + relative) ? "" : std::string("it is not there");
+    });
+}
+
+TCheck FileWritten(const std::string& relative) {
+    return That(relative + " written during the step", [relative] {
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(plat::ProgramFolder() + relative, error);
+        if (error) return "it cannot be read: " + error.message();
+        return written >= StartOfTheStep() ? "" : std::string("it was written before the step");
     });
 }
 
@@ -405,6 +427,16 @@ std::string TPlayer::PressAt(int x, int y, int button, TCoinVerb verb) {
 }
 
 std::string TPlayer::PressOnItem(int item, int button, TCoinVerb verb) {
+    // An item scrolled out of view is brought back with the bar's arrows, one slot a click.
+    const int slot = rm::Items.ItemList[static_cast<size_t>(item)].BarSlot;
+    if (slot != QItems::NotInBar)
+        for (int shift = 0; shift < QItems::ItemCount; ++shift) {
+            const int now = rm::Items.ItemList[static_cast<size_t>(item)].BarSlot;
+            if (now >= 0 && now < QItems::VisibleSlots) break;
+            if (auto e = PressAt(now < 0 ? 128 : 573, 10, Primary); !e.empty()) return e;
+            for (int frame = 0; frame < 20 && QGame2Form.LBActionScripts.Count() > 0; ++frame)
+                Frame();
+        }
     for (int x = 0; x < 800; x += 2) {
         int index = -1;
         if (QItems::Items_ItemAtPoint(x, 25, index) && index == item) return PressAt(x + 4, 25, button, verb);
@@ -539,6 +571,7 @@ std::string TPlayer::Play(const TStep& step) {
     state_->warnings.clear();
     ScenesOfTheStep() = {rm::CurrentScene + 1};
     SpeechOfTheStep().clear();
+    StartOfTheStep() = std::filesystem::file_time_type::clock::now();
     for (const TAction& a : step.Actions)
         if (const std::string e = Do(a); !e.empty())
             return "step " + step.Name + ", " + a.Describe() + ": " + e + Describe();

@@ -47,6 +47,7 @@ TCheck LacksItems(std::initializer_list<int> items);
 TCheck HotSpotActive(int hotSpot, bool active);
 TCheck HotSpotText(int hotSpot, const std::string& text);
 TCheck HotSpotLine(int hotSpot, const std::string& verb, const std::string& line); // the family holds it
+TCheck HotSpotMenu(int hotSpot, const std::string& menu); // its verbs: "UNTERSUCHEN_REDEN", "NONE", ...
 TCheck ObjectVisible(int object, bool visible);    // an object of the current scene, as drawn
 TCheck ObjectAt(int object, int x, int y);         // an object of the current scene, as drawn
 // An object of any scene as the object table keeps it (what logged lines change).
@@ -54,6 +55,7 @@ TCheck SceneObjectVisible(int scene, int object, bool visible);
 TCheck SceneObjectAt(int scene, int object, int x, int y);
 TCheck RowAvailable(int row, bool available);      // a row of the dialog table
 TCheck FileExists(const std::string& relative);    // below the program folder
+TCheck FileWritten(const std::string& relative);   // below the program folder, during the step
 TCheck PassedThrough(std::initializer_list<int> scenes); // the step loaded these, in this order
 TCheck That(const std::string& what, std::function<std::string()> differs);
 // The hot spot's lines of the verb are exactly these, in order.

@@ -17,6 +17,7 @@ constexpr TChapter Chapters[] = {
     &Chapter1,
     &Chapter2,
     &Chapter3,
+    &Chapter4,
 };
 // The other schemes play the first chapters only, which take items, talk and choose in each
 // scheme's own way; the whole game three times over would take too long.
@@ -32,6 +33,10 @@ void Play(const std::string& scheme, size_t chapters) {
             if (!failure.empty()) FAIL() << failure << "\n  (after " << player.Frames() << " frames)";
         }
 }
+
+// A later chapter adds its function to the lists; it starts where the one before ended. The
+// whole story is played in one scheme; the other schemes, which differ only in how the verbs
+// are given, play the first chapters.
 
 // The primary button looks, the secondary button uses and talks.
 TEST(Walkthrough, SimpleScheme) {
