@@ -14,5 +14,8 @@ std::vector<TStep> Chapter2();
 std::vector<TStep> Chapter3();
 // Chapter 4: the four proofs delivered to Lorena, her farewell, back to the map.
 std::vector<TStep> Chapter4();
+// Chapter 5: the end sequence from the map's viewpoint, the credits with their pictures, the
+// title, and the credits once more from the title.
+std::vector<TStep> Chapter5();
 
 } // namespace walkthrough

@@ -1,33 +1,43 @@
 #include "Player.h"
 
 #include "content/QContent.h"
+#include "engine/QCryptedFilenames.h"
 #include "engine/QDialog.h"
 #include "engine/QItems.h"
 #include "engine/QSaveSystem.h"
+#include "engine/QSound.h"
 #include "engine/gfxDisplay.h"
+#include "engine/gfxWrapper.h"
 #include "engine/global.h"
 #include "engine/main.h"
 #include "engine/qgame2.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
+#include "plat/events.h"
 #include "plat/gfx.h"
+#include "plat/image.h"
 #include "plat/log.h"
 #include "plat/number.h"
 #include "plat/paths.h"
 #include "plat/random.h"
 #include "support/TestSupport.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 namespace walkthrough {
 
 namespace {
 
 constexpr int Primary = 0, Secondary = 1;
+constexpr int FrameMs = 16;
 constexpr long SettleLimit = 60'000; // frames, 16 minutes of game time
 constexpr const char* DirectionNames[] = {"?", "SW", "S", "SE", "W", "E", "NW", "N", "NE"};
 
@@ -69,6 +79,7 @@ TAction ItemLook(int item) { return {TAction::ItemLook, item}; }
 TAction Choose(int row) { return {TAction::Choose, row}; }
 TAction Wait() { return {TAction::Wait}; }
 TAction Esc() { return {TAction::Esc}; }
+TAction Pause(int ms) { return {TAction::Pause, ms}; }
 
 TAction TAction::Skipping(std::initializer_list<int> scenes) const {
     TAction a = *this;
@@ -76,7 +87,19 @@ TAction TAction::Skipping(std::initializer_list<int> scenes) const {
     return a;
 }
 
+TAction TAction::WaitingUntil(const std::string& what, std::function<bool()> done) const {
+    TAction a = *this;
+    a.UntilWhat = what;
+    a.Until = std::move(done);
+    return a;
+}
+
 std::string TAction::Describe() const {
+    if (Until) {
+        TAction plain = *this;
+        plain.Until = nullptr;
+        return plain.Describe() + " (waiting until " + UntilWhat + ")";
+    }
     switch (What) {
     case Click: return "CLICK " + Num(A);
     case Look: return "LOOK " + Num(A);
@@ -86,6 +109,7 @@ std::string TAction::Describe() const {
     case Choose: return "CHOOSE " + Num(A);
     case Wait: return "WAIT";
     case Esc: return "ESC";
+    case Pause: return "PAUSE " + Num(A) + " ms";
     }
     return "?";
 }
@@ -308,9 +332,20 @@ struct TPlayer::TState {
     testsupport::TempDir folder;
     std::deque<std::string> warnings; // the most recent ones, for a failure's message
     plat::Tick speechStart = 0;       // of the last speech line seen
+    std::unique_ptr<plat::EventSource> events; // the real window's messages
+    // The pictures to keep, which are kept, and what their judge found.
+    std::string pictureFolder;
+    std::vector<TPictureMoment> moments;
+    std::vector<bool> kept;
+    TPictureJudge judge;
+    std::string pictureFailure;
+    int shownScene = -1; // the scene on the screen, once loaded, and since when
+    plat::Tick shownSince = 0;
 };
 
-TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>()), scheme_(scheme) {
+TPlayer::TPlayer(const std::string& scheme, TBackEnd backEnd)
+    : state_(std::make_unique<TState>()), scheme_(scheme), backEnd_(backEnd) {
+    const bool hardware = backEnd == TBackEnd::Hardware;
     namespace fs = std::filesystem;
     const fs::path game = ZORVANDEL_GAME_DIR;
     const fs::path here = state_->folder.Path();
@@ -327,8 +362,13 @@ TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>())
         startError_ = "the new-game slot is missing: " + error.message();
         return;
     }
-    state_->folder.Write("config.ini", "[DISPLAY]\r\nDIRECTX=FALSE\r\nFULLSCREEN=FALSE\r\n[CONTROL]\r\nSCHEME=" +
-                                           scheme + "\r\nORIENTATION=RIGHT\r\n");
+    // The hardware back end covers a screen of the game's size and does not wait for the
+    // retrace: the frames follow the fake clock, and pacing them to the display's would only
+    // make the run take its game time in real time.
+    const std::string display = hardware ? "DIRECTX=TRUE\r\nFULLSCREEN=TRUE\r\nVSYNC=FALSE\r\n32BIT=TRUE\r\n"
+                                         : "DIRECTX=FALSE\r\nFULLSCREEN=FALSE\r\n";
+    state_->folder.Write("config.ini", "[DISPLAY]\r\n" + display + "[CONTROL]\r\nSCHEME=" + scheme +
+                                           "\r\nORIENTATION=RIGHT\r\n");
 
     plat::SetWarningSink([this](const std::string& line) {
         state_->warnings.push_back(line);
@@ -342,7 +382,29 @@ TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>())
     rm::ProjectFolder = plat::ProgramFolder() + "projects/zorvandel/";
     rm::ResFolder = plat::ProgramFolder() + "Res/";
     MainForm.FormCreate();
-    QSaveSystem::InitialiseSaveSystem();
+    if (hardware) {
+        // As the program starts: the sound system and the title music before the window.
+        QSound::InitialiseSoundsystem(global::GameConfig.SoftwareMixing);
+        QSaveSystem::InitialiseSaveSystem();
+        QSound::PlayMusic(QCryptedFilenames::MapFileName("music\\Zorvandel 2te master.ogg"), QSound::Music1,
+                          QSound::Music2, 200, 0);
+        QSound::StartIntroMusic();
+        if (!gfxDisplay::OpenGameWindow()) {
+            startError_ = "the game window cannot be opened" + Describe();
+            return;
+        }
+        // The window's messages are read (and dropped: the player gives the input itself), so
+        // that the window sees the pointer where it was moved.
+        std::string error;
+        state_->events = plat::OpenSdlEventSource(&error);
+        if (!state_->events) {
+            startError_ = "the window's messages cannot be read: " + error;
+            return;
+        }
+        MessageLoop().SetEventSource(state_->events.get());
+    } else {
+        QSaveSystem::InitialiseSaveSystem();
+    }
     MainForm.FormActivate({});
     for (int frame = 0; frame < 2000 && QGame2Form.FramesDrawn == 0; ++frame)
         Frame();
@@ -352,6 +414,10 @@ TPlayer::TPlayer(const std::string& scheme) : state_(std::make_unique<TState>())
 TPlayer::~TPlayer() {
     QActionScripts::SetContentHooks({});
     MainForm.FormDestroy();
+    if (backEnd_ == TBackEnd::Hardware) {
+        MessageLoop().SetEventSource(nullptr);
+        gfxWrapper::gfxWrapper_Close();
+    }
     plat::SetWarningSink(nullptr);
     plat::SetClock(nullptr);
     plat::SetProgramFolder("");
@@ -359,7 +425,7 @@ TPlayer::~TPlayer() {
 
 void TPlayer::Frame() {
     MessageLoop().Step();
-    clock_.Advance(16);
+    clock_.Advance(FrameMs);
     ++frames_;
     std::vector<int>& scenes = ScenesOfTheStep();
     const int scene = rm::CurrentScene + 1;
@@ -367,6 +433,46 @@ void TPlayer::Frame() {
     if (rm::Speaking.Active && rm::Speaking.StartTick != state_->speechStart) {
         state_->speechStart = rm::Speaking.StartTick;
         SpeechOfTheStep().push_back(rm::Speaking.Text);
+    }
+    if (!state_->moments.empty()) KeepDuePictures();
+}
+
+void TPlayer::KeepPictures(const std::string& folder, std::vector<TPictureMoment> moments, TPictureJudge judge) {
+    std::filesystem::create_directories(folder);
+    state_->pictureFolder = folder;
+    state_->kept.assign(moments.size(), false);
+    state_->moments = std::move(moments);
+    state_->judge = std::move(judge);
+}
+
+void TPlayer::KeepDuePictures() {
+    TState& s = *state_;
+    const int scene = rm::SceneLoading ? -1 : rm::CurrentScene + 1;
+    const plat::Tick now = plat::GetTickCount();
+    if (scene != s.shownScene) {
+        s.shownScene = scene;
+        s.shownSince = now;
+    }
+    for (size_t i = 0; i < s.moments.size(); ++i) {
+        const TPictureMoment& m = s.moments[i];
+        if (s.kept[i] || m.Scene != scene || now - s.shownSince < plat::Tick(m.Ms)) continue;
+        s.kept[i] = true;
+        const std::string file = s.pictureFolder + "/scene" + Num(scene) + ".png";
+        std::string error;
+        if (backEnd_ == TBackEnd::Software) {
+            if (!plat::SavePng(file, gfxWrapper::SoftwareFrame(), &error))
+                error = "cannot write " + file + ": " + error;
+        } else {
+            // What the X display shows in the window's client area.
+            const plat::Point at = gfxDisplay::GameWindow().Position();
+            const std::string command = "xwd -root -silent | convert xwd:- -crop " + Num(plat::kGameWidth) + "x" +
+                                        Num(plat::kGameHeight) + "+" + Num(at.X) + "+" + Num(at.Y) + " +repage '" +
+                                        file + "'";
+            if (std::system(command.c_str()) != 0) error = "the screenshot failed: " + command;
+        }
+        if (error.empty()) error = s.judge(scene, file);
+        if (!error.empty() && s.pictureFailure.empty())
+            s.pictureFailure = "the picture of scene " + Num(scene) + " (" + file + "): " + error;
     }
 }
 
@@ -377,7 +483,8 @@ bool TPlayer::Settled() const {
     return f.LBActionScripts.Count() == 0 && !f.LineRunning && f.LBWaypoints.Count() == 0 && !rm::Speaking.Active;
 }
 
-std::string TPlayer::WaitUntilSettled(const std::vector<int>& skipScenes) {
+std::string TPlayer::WaitUntilSettled(const TAction& action) {
+    const std::vector<int>& skipScenes = action.Scenes;
     int skipped = -1, sceneFrames = 0, lastScene = -1, calm = 0;
     for (long n = 0; n < SettleLimit; ++n) {
         Frame();
@@ -391,10 +498,16 @@ std::string TPlayer::WaitUntilSettled(const std::vector<int>& skipScenes) {
             QGame2Form.FormKeyUp(plat::Key::Escape);
             skipped = scene;
         }
+        if (action.Until) {
+            if (action.Until()) return "";
+            continue;
+        }
         // Settled for a few frames in a row: a line that queues more has had its turn.
         calm = Settled() ? calm + 1 : 0;
         if (calm >= 3) return "";
     }
+    if (action.Until)
+        return action.UntilWhat + " did not come within " + Num(static_cast<int>(SettleLimit)) + " frames";
     return "nothing settled within " + Num(static_cast<int>(SettleLimit)) + " frames";
 }
 
@@ -402,9 +515,7 @@ std::string TPlayer::PressAt(int x, int y, int button, TCoinVerb verb) {
     // The game ignores a second click within 500 ms outside the bar.
     while (plat::GetTickCount() - QGame2Form.LastClickTick < 520)
         Frame();
-    auto* window = dynamic_cast<plat::HeadlessWindow*>(&gfxDisplay::GameWindow());
-    if (!window) return "the game window is not the headless one";
-    window->SetPointer({x, y});
+    if (auto e = MovePointer(x, y); !e.empty()) return e;
     QGame2Form.MyMouseMove();
     Frame();
     QGame2Form.MyMouseDown(button);
@@ -416,7 +527,7 @@ std::string TPlayer::PressAt(int x, int y, int button, TCoinVerb verb) {
         const int eyeX = global::GameConfig.OrientationRight ? cx - 27 : cx + 27;
         const plat::Point onVerb = verb == Eye ? plat::Point{eyeX, cy} : verb == Hand ? plat::Point{cx, cy + 29}
                                                                               : plat::Point{cx, cy - 29};
-        window->SetPointer(onVerb);
+        if (auto e = MovePointer(onVerb.X, onVerb.Y); !e.empty()) return e;
         QGame2Form.MyMouseMove();
         Frame();
     }
@@ -424,6 +535,27 @@ std::string TPlayer::PressAt(int x, int y, int button, TCoinVerb verb) {
     QGame2Form.MyMouseUp(button);
     Frame();
     return "";
+}
+
+std::string TPlayer::MovePointer(int x, int y) {
+    plat::Window& window = gfxDisplay::GameWindow();
+    if (auto* headless = dynamic_cast<plat::HeadlessWindow*>(&window)) {
+        headless->SetPointer({x, y});
+        return "";
+    }
+    // The window shows the game's picture at its own size (a screen of the game's size), so the
+    // point on the screen is the window's corner plus the point. The window knows the pointer
+    // from its messages.
+    const plat::Point at = window.Position();
+    SDL_WarpMouseGlobal(at.X + x, at.Y + y);
+    for (int tries = 0; tries < 500; ++tries) {
+        MessageLoop().ProcessMessages();
+        if (window.Pointer() == plat::Point{x, y}) return "";
+        SDL_Delay(2);
+    }
+    const plat::Point seen = window.Pointer();
+    return "the pointer did not come to (" + Num(x) + "," + Num(y) + "); the window sees it at (" + Num(seen.X) +
+           "," + Num(seen.Y) + ")";
 }
 
 std::string TPlayer::PressOnItem(int item, int button, TCoinVerb verb) {
@@ -550,8 +682,12 @@ std::string TPlayer::Do(const TAction& a) {
         break;
     case TAction::Wait:
         break;
+    case TAction::Pause:
+        for (long ms = 0; ms < a.A; ms += FrameMs)
+            Frame();
+        return "";
     }
-    return WaitUntilSettled(a.Scenes);
+    return WaitUntilSettled(a);
 }
 
 std::string TPlayer::Describe() const {
@@ -572,9 +708,11 @@ std::string TPlayer::Play(const TStep& step) {
     ScenesOfTheStep() = {rm::CurrentScene + 1};
     SpeechOfTheStep().clear();
     StartOfTheStep() = std::filesystem::file_time_type::clock::now();
-    for (const TAction& a : step.Actions)
-        if (const std::string e = Do(a); !e.empty())
-            return "step " + step.Name + ", " + a.Describe() + ": " + e + Describe();
+    for (const TAction& a : step.Actions) {
+        std::string e = Do(a);
+        if (e.empty() && !state_->pictureFailure.empty()) e = std::exchange(state_->pictureFailure, "");
+        if (!e.empty()) return "step " + step.Name + ", " + a.Describe() + ": " + e + Describe();
+    }
     std::string failed;
     for (const TCheck& c : step.Checks)
         if (const std::string d = c.Differs(); !d.empty()) failed += "\n  " + c.What + ": " + d;

@@ -1,5 +1,6 @@
-// A headless player of the real game: the built game folder's data, the software back end, a
-// fake clock at 16 ms a frame and the game's own input handlers, driven as a player would
+// A player of the real game: the built game folder's data, the software back end in memory (or
+// the hardware back end in a real window), a fake clock at 16 ms a frame and the game's own
+// input handlers, driven as a player would
 // drive them: pointer presses, moves and releases at the cells of hot spots, items picked
 // from the bar, dialog options clicked, keys. A walkthrough is a list of steps, each a few
 // player actions and the state they must leave; chapters append their own steps.
@@ -17,12 +18,18 @@ namespace walkthrough {
 // One player action; the vocabulary of the walkthrough. After each action the player waits
 // until nothing runs any more, or until a conversation lists its options.
 struct TAction {
-    enum Kind { Click, Look, Use, Item, ItemLook, Choose, Wait, Esc } What;
+    enum Kind { Click, Look, Use, Item, ItemLook, Choose, Wait, Esc, Pause } What;
     int A = 0, B = 0;
     std::vector<int> Scenes = {}; // cut scenes that Esc skips during the wait, once per entry
+    // When set, the wait after the action ends as soon as this holds (asked once a frame), not
+    // when nothing runs: for what never empties the queue, such as the credits' long hold.
+    std::string UntilWhat = {};
+    std::function<bool()> Until = {};
     std::string Describe() const;
     // The same action, with Esc pressed once in each of these cut scenes while it plays out.
     TAction Skipping(std::initializer_list<int> scenes) const;
+    // The same action, waiting afterwards until done holds.
+    TAction WaitingUntil(const std::string& what, std::function<bool()> done) const;
 };
 
 TAction Click(int hotSpot);           // CLICK h: a primary click on the hot spot
@@ -33,6 +40,7 @@ TAction ItemLook(int item);           // ITEM i LOOK
 TAction Choose(int row);              // CHOOSE r: the dialog option of the row
 TAction Wait();                       // until nothing runs (or a dialog list waits)
 TAction Esc();
+TAction Pause(int ms);                // ms of game time pass without any input
 
 // One assertion on the state after a step: what it checks, and "" or what differed.
 struct TCheck {
@@ -72,12 +80,26 @@ struct TStep {
     std::vector<TCheck> Checks;
 };
 
+// A moment at which the player keeps a picture of the screen: the first time the scene has been
+// shown for so many milliseconds of game time.
+struct TPictureMoment {
+    int Scene;
+    int Ms;
+};
+// Judges a kept picture (the scene, the PNG file): "" or what is wrong with it.
+using TPictureJudge = std::function<std::string(int scene, const std::string& file)>;
+
+enum class TBackEnd {
+    Software, // the software back end, with a window in memory and no sound
+    Hardware, // the hardware back end in a real window on the X display, with SDL's sound
+};
+
 class TPlayer {
 public:
     // Starts the game from the built game folder (ZORVANDEL_GAME_DIR) in a fresh program folder
-    // with the given control scheme (SIMPLE, COIN or CHANGE) and runs the loading sequence to the
-    // title.
-    explicit TPlayer(const std::string& scheme = "SIMPLE");
+    // with the given control scheme (SIMPLE, COIN or CHANGE) and back end and runs the loading
+    // sequence to the title.
+    explicit TPlayer(const std::string& scheme = "SIMPLE", TBackEnd backEnd = TBackEnd::Software);
     ~TPlayer();
     TPlayer(const TPlayer&) = delete;
     TPlayer& operator=(const TPlayer&) = delete;
@@ -91,15 +113,24 @@ public:
 
     long Frames() const { return frames_; }
 
+    // Keeps a picture at each moment as folder/sceneN.png (the software frame, or the real
+    // window's content from the X display) and has judge look at it; what the judge finds fails
+    // the step that was running.
+    void KeepPictures(const std::string& folder, std::vector<TPictureMoment> moments, TPictureJudge judge);
+
 private:
     std::string Do(const TAction& action);
     void Frame();
     bool Settled() const;
-    std::string WaitUntilSettled(const std::vector<int>& skipScenes);
+    // After the action: until nothing runs, or until its own condition holds.
+    std::string WaitUntilSettled(const TAction& action);
     // A press and a release; with a verb of the coin the pointer moves onto it before the
     // release.
     enum TCoinVerb { NoVerb, Eye, Hand, Mouth };
     std::string ClickHotSpot(int hotSpot, int button, TCoinVerb verb = NoVerb);
+    // The pointer placed at a point of the game's picture: in memory, or the real one moved there.
+    std::string MovePointer(int x, int y);
+    void KeepDuePictures();
     std::string PressAt(int x, int y, int button, TCoinVerb verb = NoVerb);
     // Presses on the item in the bar; "" or why not.
     std::string PressOnItem(int item, int button, TCoinVerb verb = NoVerb);
@@ -114,6 +145,7 @@ private:
     std::string startError_;
     long frames_ = 0;
     std::string scheme_;
+    TBackEnd backEnd_;
 };
 
 } // namespace walkthrough
