@@ -580,8 +580,9 @@ bool TQSceneForm::SaveScene() {
     }
     // All four files or none: a failure leaves the scene's files as they were.
     std::string error;
-    if (!plat::WriteFilesAtomic(files, &error)) {
-        Say(error + "; no raster file of " + SceneName(row) + " was changed");
+    bool unchanged = true;
+    if (!plat::WriteFilesAtomic(files, &error, &unchanged)) {
+        Say(unchanged ? error + "; no raster file of " + SceneName(row) + " was changed" : error);
         return false;
     }
     return true;

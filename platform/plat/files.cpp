@@ -145,7 +145,14 @@ void SetReplaceFault(std::function<bool(const std::string& path)> fault) {
     ReplaceFault() = std::move(fault);
 }
 
-bool WriteFilesAtomic(const std::vector<FileContent>& files, std::string* error) {
+bool WriteFilesAtomic(const std::vector<FileContent>& files, std::string* error, bool* unchanged) {
+    if (unchanged) *unchanged = true;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (files[i].Path == files[j].Path) {
+                SetError(error, files[i].Path + " is named twice among the files to write");
+                return false;
+            }
     const std::string pid = std::to_string(::getpid());
     struct Step {
         std::string Temporary, Backup; // set while the file exists
@@ -175,10 +182,18 @@ bool WriteFilesAtomic(const std::vector<FileContent>& files, std::string* error)
     // flushed copy where the file system has none.
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i].Path;
-        const std::string backup = path + ".bak" + pid;
-        ::unlink(backup.c_str());
-        if (::link(path.c_str(), backup.c_str()) != 0) {
+        std::string backup = path + ".bak" + pid;
+        int linked = ::link(path.c_str(), backup.c_str());
+        for (int n = 1; linked != 0 && errno == EEXIST && n < 100; ++n) {
+            backup = path + ".bak" + pid + "." + std::to_string(n);
+            linked = ::link(path.c_str(), backup.c_str());
+        }
+        if (linked != 0) {
             if (errno == ENOENT) continue; // nothing to keep: putting back removes the new file
+            if (errno == EEXIST) return fail(path + " cannot be kept while it is replaced: no free backup name");
+            struct stat taken {};
+            if (::lstat(backup.c_str(), &taken) == 0)
+                return fail(path + " cannot be kept while it is replaced: " + backup + " exists");
             std::string why;
             const auto old = ReadFileBytes(path, &why);
             if (old) why = WriteDurable(backup, *old);
@@ -209,6 +224,7 @@ bool WriteFilesAtomic(const std::vector<FileContent>& files, std::string* error)
                 continue;
             }
             reason += "; " + done + " could not be put back (" + ErrnoText() + ")";
+            if (unchanged) *unchanged = false;
             if (steps[j].HadOld) {
                 // Its old content stays under the backup name for the user.
                 reason += ", its old content is in " + steps[j].Backup;

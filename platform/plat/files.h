@@ -31,9 +31,13 @@ struct FileContent {
 // Writes several files as one: afterwards either every file holds its new bytes or every file
 // is as it was (a file that did not exist is again missing). Each new content goes to a flushed
 // "<path>.tmp<pid>" first; each old file is kept as "<path>.bak<pid>" until all new ones are in
-// place, and put back when one of them cannot be. False (and *error, naming the file) when
-// nothing was changed.
-bool WriteFilesAtomic(const std::vector<FileContent>& files, std::string* error = nullptr);
+// place, and put back when one of them cannot be (a backup name already taken, say by the kept
+// content of an earlier failure, is left alone: the next free "<path>.bak<pid>.<n>" serves).
+// False (and *error, naming the file) when the new content is not in place; *unchanged then
+// tells whether every file is as it was, or whether one could not be put back (its old content
+// stays under its backup name, which *error names).
+bool WriteFilesAtomic(const std::vector<FileContent>& files, std::string* error = nullptr,
+                      bool* unchanged = nullptr);
 
 // For tests: while set, the rename that puts WriteFilesAtomic's new content onto a path fails
 // (as with EIO) for every path the function returns true for. Empty: no fault.

@@ -58,6 +58,28 @@ TEST(Files, WriteFilesAtomicReplacesAllFilesOrNone) {
     }
 }
 
+// The old content an earlier failure left under a backup name survives the next write, which
+// takes another name; a path named twice is refused before anything is written; unchanged says
+// whether every file is as it was.
+TEST(Files, WriteFilesAtomicKeepsAnEarlierBackupAndRefusesAPathTwice) {
+    TempDir dir;
+    dir.Write("a", "old a");
+    const std::string kept = "a.bak" + std::to_string(::getpid());
+    dir.Write(kept, "older a");
+    std::string error;
+    bool unchanged = false;
+    EXPECT_TRUE(plat::WriteFilesAtomic({{dir.Str() + "a", "new a"}}, &error, &unchanged)) << error;
+    EXPECT_EQ(dir.Read("a"), "new a");
+    EXPECT_EQ(dir.Read(kept), "older a");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+
+    EXPECT_FALSE(plat::WriteFilesAtomic({{dir.Str() + "a", "x"}, {dir.Str() + "a", "y"}}, &error, &unchanged));
+    EXPECT_TRUE(unchanged);
+    EXPECT_NE(error.find("named twice"), std::string::npos) << error;
+    EXPECT_EQ(dir.Read("a"), "new a");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
 TEST(Files, LeftoverTemporaryFilesOfEndedProcessesGo) {
     TempDir dir;
     dir.Write("config.ini", "[S]");

@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -53,10 +54,20 @@ std::vector<std::string>& SpeechOfTheStep() {
     return lines;
 }
 
-// When the running step began, as the file system's clock tells it.
+// When the running step began, as the file system's clock tells it: the time stamp of a marker
+// written then (the file system stamps files with a coarser clock than the system clock, so a
+// file written right after the start may look older than the system clock's reading).
 std::filesystem::file_time_type& StartOfTheStep() {
     static std::filesystem::file_time_type start;
     return start;
+}
+
+std::filesystem::file_time_type StampOfNow(const std::filesystem::path& folder) {
+    const std::filesystem::path marker = folder / ".step-begins";
+    std::ofstream(marker) << "step";
+    std::error_code error;
+    const auto stamp = std::filesystem::last_write_time(marker, error);
+    return error ? std::filesystem::file_time_type::clock::now() : stamp;
 }
 
 std::string Num(int n) {
@@ -65,6 +76,14 @@ std::string Num(int n) {
 
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
+}
+
+// The text as one word of a shell command line, whatever it holds.
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
 }
 
 } // namespace
@@ -466,8 +485,8 @@ void TPlayer::KeepDuePictures() {
             // What the X display shows in the window's client area.
             const plat::Point at = gfxDisplay::GameWindow().Position();
             const std::string command = "xwd -root -silent | convert xwd:- -crop " + Num(plat::kGameWidth) + "x" +
-                                        Num(plat::kGameHeight) + "+" + Num(at.X) + "+" + Num(at.Y) + " +repage '" +
-                                        file + "'";
+                                        Num(plat::kGameHeight) + "+" + Num(at.X) + "+" + Num(at.Y) + " +repage " +
+                                        ShellQuoted(file);
             if (std::system(command.c_str()) != 0) error = "the screenshot failed: " + command;
         }
         if (error.empty()) error = s.judge(scene, file);
@@ -707,7 +726,7 @@ std::string TPlayer::Play(const TStep& step) {
     state_->warnings.clear();
     ScenesOfTheStep() = {rm::CurrentScene + 1};
     SpeechOfTheStep().clear();
-    StartOfTheStep() = std::filesystem::file_time_type::clock::now();
+    StartOfTheStep() = StampOfNow(state_->folder.Path());
     for (const TAction& a : step.Actions) {
         std::string e = Do(a);
         if (e.empty() && !state_->pictureFailure.empty()) e = std::exchange(state_->pictureFailure, "");
