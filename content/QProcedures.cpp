@@ -9,6 +9,7 @@
 #include "engine/QGUISmall.h"
 #include "engine/QGUISpeichern.h"
 #include "engine/QItems.h"
+#include "engine/qgame2.h"
 #include "engine/QSaveSystem.h"
 #include "engine/global.h"
 #include "engine/rm.h"
@@ -37,9 +38,16 @@ void RunProcedure(const std::string& name, const TScriptLine& line) {
     if (name == "WRITEFINAL") ProcWriteFinal();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
     if (name == "FINALE") {
+        plat::ListBox& queue = QGame2Form.LBActionScripts;
+        const int from = queue.Count();
         QProcedure_Finale::ProcFinalePart1();
         QProcedure_Finale::ProcFinalePart2();
         QProcedure_Finale::ProcFinalePart3();
+        // The parts run back to back: the halt is not lifted between one part's end and the
+        // next one's start, where a key would otherwise find the input open for a frame or two
+        // (F5 would save the half-played end sequence into the automatic slot and drop the rest).
+        for (int i = queue.Count() - 2; i >= from; --i)
+            if (queue.Item(i) == "SYSTEMHALT_NONE" && queue.Item(i + 1) == "SYSTEMHALT_HIGH") queue.Delete(i);
     }
     if (name == "STEINETAUSCHEN") ProcSteineTauschen();
     if (name == "EISENSTANGE") ProcEisenstange();

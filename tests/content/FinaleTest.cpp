@@ -8,18 +8,24 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace {
 
 using ::testing::ElementsAre;
 
 class Finale : public ContentFixture {
 protected:
-    // The queue cut after each part's closing "SYSTEMHALT_NONE".
+    // The queue cut before each part's opening "SYSTEMHALT_HIGH" and after the closing
+    // "SYSTEMHALT_NONE" of the last part.
     static std::vector<std::vector<std::string>> Parts() {
-        std::vector<std::vector<std::string>> parts(1);
+        std::vector<std::vector<std::string>> parts;
+        bool ended = false;
         for (const std::string& line : Queued()) {
+            if (parts.empty() || (line == "SYSTEMHALT_HIGH" && !ended) || (ended && parts.back().back() == "SYSTEMHALT_NONE"))
+                parts.emplace_back();
             parts.back().push_back(line);
-            if (line == "SYSTEMHALT_NONE") parts.emplace_back();
+            ended = ended || line == "SYSTEMHALT_NONE";
         }
         return parts;
     }
@@ -47,8 +53,8 @@ TEST_F(Finale, ThreePartsByKindInOneStep) {
         int Voices;
         K Kinds;
     } expected[] = {
-        {"1: the viewpoint and its caption", 28, 3,
-         K{{"SYSTEMHALT", 2},
+        {"1: the viewpoint and its caption", 27, 3,
+         K{{"SYSTEMHALT", 1},
            {"LOADSCENE", 2},
            {"LOOKDIRECTION", 2},
            {"POSITION", 2},
@@ -61,7 +67,7 @@ TEST_F(Finale, ThreePartsByKindInOneStep) {
            {"TURNDIRECTION", 1},
            {"OBJECTBRIGHTNESS", 2},
            {"ESCAPEPOINT", 1}}},
-        {"2: the restaurant and the arrest", 278, 37,
+        {"2: the restaurant and the arrest", 277, 37,
          K{{"SPEAK", 22},
            {"PERSONSPEAK", 67},
            {"SETACTUALPERSONNR", 28},
@@ -75,7 +81,7 @@ TEST_F(Finale, ThreePartsByKindInOneStep) {
            {"OBJECTBRIGHTNESS", 4},
            {"PLAYMUSIC", 1},
            {"ESCAPEPOINT", 1},
-           {"SYSTEMHALT", 2}}},
+           {"SYSTEMHALT", 1}}},
         {"3: the close-ups", 272, 28,
          K{{"SPEAK", 0},
            {"PERSONSPEAK", 66},
@@ -101,6 +107,8 @@ TEST_F(Finale, ThreePartsByKindInOneStep) {
         }
         EXPECT_EQ(parts[p].front(), "SYSTEMHALT_HIGH");
     }
+    // The input stays halted from the first line to the credits.
+    EXPECT_EQ(std::count(Queued().begin(), Queued().end(), "SYSTEMHALT_NONE"), 1);
     EXPECT_EQ(parts[0][1], "LOADSCENE_71");
     EXPECT_EQ(parts[1][1], "LOADSCENE_72");
     EXPECT_EQ(parts[2][1], "LOADSCENE_73");
