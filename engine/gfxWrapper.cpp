@@ -115,12 +115,13 @@ std::shared_ptr<const plat::Image> SharedPicture(const std::string& key, Decode 
     return shared;
 }
 
-plat::Image ReadPicture(const std::string& path) {
+// A failed read names the file read and, where that is a stored name, the picture it holds.
+plat::Image ReadPicture(const std::string& path, const std::string& picture = "") {
     std::string error;
-    plat::Image picture = plat::LoadImage(path, &error);
+    plat::Image read = plat::LoadImage(path, &error);
     if (pictureFileRecorder) pictureFileRecorder->push_back(path);
-    if (picture.Empty()) plat::Warning(path + ": " + error);
-    return picture;
+    if (read.Empty()) plat::Warning(path + (picture.empty() ? "" : " (" + picture + ")") + ": " + error);
+    return read;
 }
 
 // The software back end reads pictures from the project folder directly. Without an alpha
@@ -155,9 +156,9 @@ bool LoadHardware(const std::string& fileName, int slot) {
         const std::string stored = QCryptedFilenames::StoredNameOf(png);
         if (!stored.empty()) {
             const std::string path = plat::Resolve(rm::ResFolder + stored);
-            if (plat::FileExists(path)) return ReadPicture(path);
+            if (plat::FileExists(path)) return ReadPicture(path, png);
         }
-        plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png));
+        plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png), png);
         QCryptedFilenames::RestoreFileName();
         return read;
     });
