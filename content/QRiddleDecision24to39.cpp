@@ -367,6 +367,11 @@ void RiddleDecision39(const std::string& event) {
     const std::optional<int> number = plat::ParseInt(event);
     if (!number) plat::Warning("riddle 39: the event \"" + event + "\" is no number; it counts as 0");
     const int value = number.value_or(0);
+    if (value >= 1 && value <= 7 && r.AnalysisDone) {
+        // Nothing in the game sets it; were it set, the hero would take no more salt.
+        Speak("SALZ-FERTIG", 1, 2);
+        return;
+    }
     if (value >= 1 && value <= 7) {
         const TSaltSpot& s = SaltSpots[static_cast<std::size_t>(value)];
         QProcedures::SeqTakeSaltSample(s.X, s.Y, s.Item, r.SpotTaken[static_cast<std::size_t>(value)], s.Down, s.Up,

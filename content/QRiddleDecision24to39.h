@@ -36,7 +36,7 @@ struct TRiddle37 {
 };
 
 // The seven salt spots. AnalysisDone is never set by the game (a sample can still be taken
-// after the analysis, which is harmless).
+// after the analysis, which is harmless); while it is set, every spot only refuses.
 struct TRiddle39 {
     bool AnalysisDone = false;
     bool FirstSampleTaken = false;

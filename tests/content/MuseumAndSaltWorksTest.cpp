@@ -190,6 +190,12 @@ TEST_F(MuseumAndSaltWorks, SaltSamplesCountOnlyOnceTheyAreInTheInventory) {
         EXPECT_TRUE(Queued().empty());
         EXPECT_EQ(warnings.Lines().size(), event == "8" ? 0u : 1u);
     }
+    // Once the analysis is done (nothing in the game marks it) every spot only refuses.
+    Riddle39.AnalysisDone = true;
+    Clear();
+    Send(39, {"2"});
+    EXPECT_EQ(Queued(), (std::vector<std::string>{Say("SALZ-FERTIG.01"), Say("SALZ-FERTIG.02")}));
+    EXPECT_FALSE(Riddle39.SpotTaken[2]);
 }
 
 TEST_F(MuseumAndSaltWorks, TheMeasuringDevice) {
