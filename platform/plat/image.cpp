@@ -170,11 +170,25 @@ inline __m128i Bilinear(__m128i left, __m128i right, __m128i across, __m128i dow
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), half), 8);
 }
 
-// The premultiplied pixel s (lanes 0-3) over d: s + d * (255 - s's alpha) / 255, as
-// Blender::Premultiplied does; an alpha of 0 leaves d as it is, one of 255 puts s.
-inline std::uint32_t OverPremultiplied(std::uint32_t d, __m128i s) {
-    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), Alphas(s));
-    return Narrow(_mm_add_epi16(s, Div255(_mm_mullo_epi16(Widen(d, 0), rest))));
+// Four premultiplied pixels s over d: s + d * (255 - s's alpha) / 255, as
+// Blender::Premultiplied does. Four opaque pixels are copied and four transparent ones skipped.
+// A premultiplied channel never exceeds its alpha, so the bytes add without overflow.
+inline void OverPremultipliedFour(std::uint32_t* d, const std::uint32_t* s) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i alphas = _mm_and_si128(src, alphaMask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+        return;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF) return;
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i low = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero),
+                                               _mm_sub_epi16(full, Alphas(_mm_unpacklo_epi8(src, zero)))));
+    const __m128i high = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero),
+                                                _mm_sub_epi16(full, Alphas(_mm_unpackhi_epi8(src, zero)))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_add_epi8(src, _mm_packus_epi16(low, high)));
 }
 
 } // namespace lanes
@@ -236,12 +250,13 @@ void Samples(std::vector<Sample>& out, int first, int last, int destStart, long 
     }
 }
 
-#if !defined(__SSE2__)
 // p with its colour multiplied by its alpha (/255).
 inline std::uint32_t Premultiply(std::uint32_t p) {
     const std::uint32_t a = p >> 24;
     return (p & 0xFF000000u) | Div255Lanes((p >> 8 & 0xFFu) * a) << 8 | Div255Lanes((p & 0x00FF00FFu) * a);
 }
+
+#if !defined(__SSE2__)
 
 // All four channels of p and q mixed with weight f (0-256) on q, rounded.
 inline std::uint32_t Lerp4(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
@@ -285,26 +300,14 @@ inline std::uint32_t Bilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t 
 #endif
 }
 
-// The four source pixels around a target pixel put onto d. Inside a shape all four have one
-// alpha and their colours mix as they are; at its edges they are mixed premultiplied, so a
-// transparent neighbour only thins the colour out instead of darkening it.
-template <class Blend>
-inline void BlendBilinear(const Blend& blend, std::uint32_t& d, std::uint32_t p0, std::uint32_t p1,
-                          std::uint32_t p2, std::uint32_t p3, const Weights& w) {
-    if (((p0 ^ p1) | (p0 ^ p2) | (p0 ^ p3)) < 0x01000000u) { // one alpha
-        if (p0 >> 24 != 0) blend(d, Bilinear<false>(p0, p1, p2, p3, w));
-        return;
-    }
-    if ((w.X | w.Y) == 0) return blend(d, p0); // on a source pixel: the pixel itself, exactly
-#if defined(__SSE2__)
-    if constexpr (std::is_same_v<Blend, Blender<false, false>>) { // the plain draw stays in lanes
-        d = lanes::OverPremultiplied(d, lanes::Bilinear(lanes::Premultiply(lanes::Widen(p0, p2)),
-                                                        lanes::Premultiply(lanes::Widen(p1, p3)), w.AcrossLanes,
-                                                        w.DownLanes));
-        return;
-    }
-#endif
-    blend.Premultiplied(d, Bilinear<true>(p0, p1, p2, p3, w));
+// The four source pixels around a target pixel mixed, with colours multiplied by alpha, so a
+// transparent neighbour only thins the colour out instead of darkening it. Inside an opaque
+// shape, the usual case, the colours need no multiplying.
+inline std::uint32_t PremultipliedBilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
+                                           const Weights& w) {
+    if ((p0 & p1 & p2 & p3) >= 0xFF000000u) return Bilinear<false>(p0, p1, p2, p3, w);
+    if ((p0 | p1 | p2 | p3) < 0x01000000u) return 0;
+    return Bilinear<true>(p0, p1, p2, p3, w);
 }
 
 // The columns [first, last) of a source row's part [left, right) that are not fully transparent.
@@ -351,10 +354,16 @@ Extent VisibleExtent(const std::uint32_t* row, int left, int right) {
     return {first, last};
 }
 
-// One target row of a bilinear stretch over the target columns [begin, end) of columns.
-template <class Blend>
-void BilinearRow(const Blend& blend, std::uint32_t* d, const std::uint32_t* s0, const std::uint32_t* s1,
-                 std::uint32_t fy, const Sample* columns, const Sample* begin, const Sample* end) {
+// The premultiplied pixels of one target row of a stretch for the target columns [begin, end)
+// of columns, into out (indexed as columns); s0 and s1 are the source rows above and below,
+// fy the weight of s1.
+void StretchRow(std::uint32_t* out, const Sample* columns, const Sample* begin, const Sample* end,
+                const std::uint32_t* s0, const std::uint32_t* s1, std::uint32_t fy, StretchFilter filter) {
+    if (filter == StretchFilter::Nearest) {
+        for (const Sample* c = begin; c != end; ++c)
+            out[c - columns] = Premultiply(s0[c->i0]);
+        return;
+    }
     Weights w;
     w.Y = fy;
 #if defined(__SSE2__)
@@ -365,7 +374,59 @@ void BilinearRow(const Blend& blend, std::uint32_t* d, const std::uint32_t* s0, 
 #if defined(__SSE2__)
         w.AcrossLanes = c->Lanes;
 #endif
-        BlendBilinear(blend, d[c - columns], s0[c->i0], s0[c->i1], s1[c->i0], s1[c->i1], w);
+        out[c - columns] = PremultipliedBilinear(s0[c->i0], s0[c->i1], s1[c->i0], s1[c->i1], w);
+    }
+}
+
+// count premultiplied pixels put onto d; the plain draw four at a time.
+template <class Blend>
+void BlendPremultipliedRow(const Blend& blend, std::uint32_t* d, const std::uint32_t* s, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Blend, Blender<false, false>>)
+        for (; i + 4 <= count; i += 4)
+            lanes::OverPremultipliedFour(d + i, s + i);
+#endif
+    for (; i < count; ++i)
+        blend.Premultiplied(d[i], s[i]);
+}
+
+// Calls row(y, columns, begin, end, s0, s1, fy) for each row y of visible (inside dest) that
+// shows anything of the part src of source stretched onto dest: the target columns [begin, end)
+// of columns (visible.Left on) are the ones whose source columns reach a pixel that is not
+// fully transparent.
+template <class Row>
+void ForEachStretchedRow(const Rect& dest, const Rect& visible, const Image& source, const Rect& src,
+                         StretchFilter filter, Row&& row) {
+    // The mapping comes from the whole destination, so clipping never shifts the picture.
+    const long long destWidth = static_cast<long long>(dest.Right) - dest.Left;
+    const long long destHeight = static_cast<long long>(dest.Bottom) - dest.Top;
+    // Kept between draws, so a frame of many stretched objects allocates nothing.
+    thread_local std::vector<Sample> columns, rows;
+    thread_local std::vector<Extent> extents;
+    Samples(columns, visible.Left, visible.Right, dest.Left, destWidth, src.Left, src.Width(), filter);
+    Samples(rows, visible.Top, visible.Bottom, dest.Top, destHeight, src.Top, src.Height(), filter);
+    // Each source row's visible columns, found when a target row first needs them: most of a
+    // figure's box is transparent, and the target columns that only see those are never visited.
+    constexpr Extent kUnknown{-1, -1};
+    extents.assign(static_cast<std::size_t>(src.Height()), kUnknown);
+    const auto extentOf = [&](int y) {
+        Extent& e = extents[static_cast<std::size_t>(y - src.Top)];
+        if (e.First < 0) e = VisibleExtent(source.Row(y), src.Left, src.Right);
+        return e;
+    };
+    for (int y = visible.Top; y < visible.Bottom; ++y) {
+        const Sample& sy = rows[static_cast<std::size_t>(y - visible.Top)];
+        const Extent e0 = extentOf(sy.i0), e1 = extentOf(sy.i1);
+        const int first = std::min(e0.First, e1.First), last = std::max(e0.Last, e1.Last);
+        if (first >= last) continue;
+        const Sample* all = columns.data();
+        const Sample* begin =
+            std::partition_point(all, all + columns.size(), [&](const Sample& c) { return c.i1 < first; });
+        const Sample* end = std::partition_point(begin, all + columns.size(),
+                                                 [&](const Sample& c) { return c.i0 < last; });
+        if (begin != end)
+            row(y, columns.data(), begin, end, source.Row(sy.i0), source.Row(sy.i1), static_cast<std::uint32_t>(sy.f));
     }
 }
 
@@ -409,51 +470,70 @@ void BlendImage(Image& target, int x, int y, const Image& source, const Rect& pa
     });
 }
 
+// A stretch is made row by row as StretchInto makes it and blended as DrawStretchedImage
+// blends, so a stretched picture kept for later draws the same pixels.
 void StretchImage(Image& target, const Rect& dest, const Image& source, const Rect& part,
                   StretchFilter filter, int masterAlpha, int brightness) {
-    Rect src = Intersect(part, source.Bounds());
-    Rect visible = Intersect(dest, target.Bounds());
+    const Rect src = Intersect(part, source.Bounds());
+    const Rect visible = Intersect(dest, target.Bounds());
     if (src.Empty() || dest.Empty() || visible.Empty()) return;
-
-    // The mapping comes from the whole destination, so clipping never shifts the picture.
-    long long destWidth = static_cast<long long>(dest.Right) - dest.Left;
-    long long destHeight = static_cast<long long>(dest.Bottom) - dest.Top;
-    // Kept between draws, so a frame of many stretched objects allocates nothing.
-    thread_local std::vector<Sample> columns, rows;
-    thread_local std::vector<Extent> extents;
-    Samples(columns, visible.Left, visible.Right, dest.Left, destWidth, src.Left, src.Width(), filter);
-    Samples(rows, visible.Top, visible.Bottom, dest.Top, destHeight, src.Top, src.Height(), filter);
-    // Each source row's visible columns, found when a target row first needs them: most of a
-    // figure's box is transparent, and the target columns that only see those are never visited.
-    constexpr Extent kUnknown{-1, -1};
-    extents.assign(static_cast<std::size_t>(src.Height()), kUnknown);
-    const auto extentOf = [&](int y) {
-        Extent& e = extents[static_cast<std::size_t>(y - src.Top)];
-        if (e.First < 0) e = VisibleExtent(source.Row(y), src.Left, src.Right);
-        return e;
-    };
-
+    thread_local PixelVector line;
+    line.resize(static_cast<std::size_t>(visible.Width()));
     WithBlender(masterAlpha, brightness, [&](auto blend) {
-        for (int y = visible.Top; y < visible.Bottom; ++y) {
-            const Sample& sy = rows[y - visible.Top];
-            const Extent e0 = extentOf(sy.i0), e1 = extentOf(sy.i1);
-            const int first = std::min(e0.First, e1.First), last = std::max(e0.Last, e1.Last);
+        ForEachStretchedRow(dest, visible, source, src, filter,
+                            [&](int y, const Sample* columns, const Sample* begin, const Sample* end,
+                                const std::uint32_t* s0, const std::uint32_t* s1, std::uint32_t fy) {
+                                StretchRow(line.data(), columns, begin, end, s0, s1, fy, filter);
+                                const auto first = begin - columns;
+                                BlendPremultipliedRow(blend, target.Row(y) + visible.Left + first,
+                                                      line.data() + first, static_cast<int>(end - begin));
+                            });
+    });
+}
+
+void StretchInto(StretchedImage& out, const Image& source, const Rect& part, int width, int height,
+                 StretchFilter filter) {
+    const Rect src = Intersect(part, source.Bounds());
+    if (src.Empty() || width <= 0 || height <= 0) {
+        out.Width = out.Height = 0;
+        out.Pixels.clear();
+        out.Rows.clear();
+        return;
+    }
+    out.Width = width;
+    out.Height = height;
+    out.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    out.Rows.assign(static_cast<std::size_t>(height), StretchedImage::Span{});
+    const Rect whole{0, 0, width, height};
+    ForEachStretchedRow(whole, whole, source, src, filter,
+                        [&](int y, const Sample* columns, const Sample* begin, const Sample* end,
+                            const std::uint32_t* s0, const std::uint32_t* s1, std::uint32_t fy) {
+                            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+                            StretchRow(out.Pixels.data() + at, columns, begin, end, s0, s1, fy, filter);
+                            out.Rows[static_cast<std::size_t>(y)] = {static_cast<int>(begin - columns),
+                                                                     static_cast<int>(end - columns)};
+                        });
+}
+
+void DrawStretchedImage(Image& target, int x, int y, const StretchedImage& picture, int masterAlpha,
+                        int brightness) {
+    if (picture.Empty() || target.Empty()) return;
+    const long long left = std::max(0LL, static_cast<long long>(x));
+    const long long right = std::min<long long>(target.Width, static_cast<long long>(x) + picture.Width);
+    const long long top = std::max(0LL, static_cast<long long>(y));
+    const long long bottom = std::min<long long>(target.Height, static_cast<long long>(y) + picture.Height);
+    if (left >= right || top >= bottom) return;
+    WithBlender(masterAlpha, brightness, [&](auto blend) {
+        for (long long ty = top; ty < bottom; ++ty) {
+            const auto sy = static_cast<std::size_t>(ty - y);
+            const StretchedImage::Span span = picture.Rows[sy];
+            const long long first = std::max<long long>(span.First, left - x);
+            const long long last = std::min<long long>(span.Last, right - x);
             if (first >= last) continue;
-            // The target columns whose two source columns reach into [first, last).
-            const auto begin = std::partition_point(columns.begin(), columns.end(),
-                                                    [&](const Sample& c) { return c.i1 < first; });
-            const auto end =
-                std::partition_point(begin, columns.end(), [&](const Sample& c) { return c.i0 < last; });
-            std::uint32_t* d = target.Row(y) + visible.Left;
-            const std::uint32_t* s0 = source.Row(sy.i0);
-            const std::uint32_t* s1 = source.Row(sy.i1);
-            if (filter == StretchFilter::Nearest) {
-                for (auto c = begin; c != end; ++c)
-                    blend(d[c - columns.begin()], s0[c->i0]);
-                continue;
-            }
-            BilinearRow(blend, d, s0, s1, static_cast<std::uint32_t>(sy.f), columns.data(),
-                        columns.data() + (begin - columns.begin()), columns.data() + (end - columns.begin()));
+            BlendPremultipliedRow(blend, target.Row(static_cast<int>(ty)) + (x + first),
+                                  picture.Pixels.data() + sy * static_cast<std::size_t>(picture.Width) +
+                                      static_cast<std::size_t>(first),
+                                  static_cast<int>(last - first));
         }
     });
 }

@@ -212,6 +212,51 @@ TEST(ImageDraw, HugeStretchStaysInRange) {
     EXPECT_EQ(bilinear.At(0, 0), Rgb(100, 100, 0));
 }
 
+// A stretched picture kept and put down later gives exactly the pixels of the stretch drawn at
+// once: clipped on any side, shrunk or enlarged, from a part, with master alpha and brightness,
+// over a backdrop of mixed alpha, and across the four-pixel steps of the plain blend.
+TEST(ImageDraw, KeptStretchDrawsTheSamePixels) {
+    Image source = plat::MakeImage(7, 5);
+    std::uint32_t seed = 12345;
+    const std::uint8_t alphas[] = {0, 0, 255, 255, 255, 128, 1, 254};
+    for (auto& p : source.Pixels) {
+        seed = seed * 1103515245u + 12345u;
+        p = (seed >> 8 & 0x00FFFFFFu) | std::uint32_t(alphas[seed >> 28 & 7]) << 24;
+    }
+    Image backdrop = plat::MakeImage(20, 15);
+    for (std::size_t i = 0; i < backdrop.Pixels.size(); ++i)
+        backdrop.Pixels[i] = Argb(i % 3 == 0 ? 255 : int(i * 37 % 256), int(i * 11 % 256), int(i * 5 % 256), 90);
+    const struct {
+        Rect dest, part;
+        int masterAlpha, brightness;
+    } cases[] = {
+        {{2, 3, 17, 13}, {0, 0, 7, 5}, 255, 255},  {{-5, -4, 9, 8}, {0, 0, 7, 5}, 255, 255},
+        {{12, 9, 26, 20}, {0, 0, 7, 5}, 255, 255}, {{1, 1, 5, 4}, {0, 0, 7, 5}, 255, 255},
+        {{0, 0, 20, 15}, {1, 1, 6, 4}, 255, 255},  {{3, 2, 16, 14}, {0, 0, 7, 5}, 128, 255},
+        {{3, 2, 16, 14}, {0, 0, 7, 5}, 200, 0},    {{-3, 5, 30, 9}, {0, 0, 7, 5}, 255, 77},
+    };
+    for (const auto& c : cases)
+        for (auto filter : {plat::StretchFilter::Nearest, plat::StretchFilter::Bilinear}) {
+            SCOPED_TRACE(::testing::Message() << c.dest.Left << "," << c.dest.Top << " filter "
+                                              << static_cast<int>(filter) << " master " << c.masterAlpha);
+            Image direct = backdrop;
+            plat::StretchImage(direct, c.dest, source, c.part, filter, c.masterAlpha, c.brightness);
+            plat::StretchedImage kept;
+            plat::StretchInto(kept, source, c.part, c.dest.Width(), c.dest.Height(), filter);
+            Image later = backdrop;
+            plat::DrawStretchedImage(later, c.dest.Left, c.dest.Top, kept, c.masterAlpha, c.brightness);
+            EXPECT_EQ(later.Pixels, direct.Pixels);
+            EXPECT_NE(direct.Pixels, backdrop.Pixels);
+        }
+    // Nothing to keep: an empty part or size draws nothing.
+    plat::StretchedImage none;
+    plat::StretchInto(none, source, {9, 9, 12, 12}, 4, 4, plat::StretchFilter::Bilinear);
+    EXPECT_TRUE(none.Empty());
+    Image target = backdrop;
+    plat::DrawStretchedImage(target, 0, 0, none);
+    EXPECT_EQ(target.Pixels, backdrop.Pixels);
+}
+
 TEST(ImageDraw, AlphaFromGreyPictures) {
     Image grey = plat::MakeImage(2, 1);
     grey.At(0, 0) = Rgb(0, 0, 0);
