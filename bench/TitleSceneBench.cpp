@@ -82,6 +82,7 @@ void FillTheReception() {
         o.Y = 390 + (i * 37) % 150;
     }
     rm::HeroHidden = false;
+    rm::HeroDirection = 3; // as the game loop starts him: a standing picture to draw
     rm::HeroX = rm::HeroSampleX = 400;
     rm::HeroY = rm::HeroSampleY = 470;
 }

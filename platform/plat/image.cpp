@@ -170,25 +170,57 @@ inline __m128i Bilinear(__m128i left, __m128i right, __m128i across, __m128i dow
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), half), 8);
 }
 
-// Four premultiplied pixels s over d: s + d * (255 - s's alpha) / 255, as
-// Blender::Premultiplied does. Four opaque pixels are copied and four transparent ones skipped.
-// A premultiplied channel never exceeds its alpha, so the bytes add without overflow.
-inline void OverPremultipliedFour(std::uint32_t* d, const std::uint32_t* s) {
-    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+// How four source pixels stand: all opaque, all transparent, or anything else.
+enum class FourAlphas { Opaque, Transparent, Mixed };
+inline FourAlphas AlphasOfFour(__m128i src) {
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i alphas = _mm_and_si128(src, alphaMask);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
-        return;
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF) return;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) return FourAlphas::Opaque;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF) return FourAlphas::Transparent;
+    return FourAlphas::Mixed;
+}
+
+// Four pixels s over d as Blender<false, false> puts them: (s*a + d*(255-a) + 127) / 255 in
+// each channel, with 255 in s's alpha lane for the alpha. The same bytes for every a.
+inline void OverFour(std::uint32_t* d, const std::uint32_t* s) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const FourAlphas kind = AlphasOfFour(src);
+    if (kind == FourAlphas::Transparent) return;
+    if (kind == FourAlphas::Opaque) return _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const auto half = [&](__m128i s16, __m128i d16) {
+        const __m128i a = Alphas(s16);
+        return Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s16, alphaLanes), a),
+                                    _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_packus_epi16(half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                                      half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
+}
+
+// Four premultiplied pixels s over d as Blender<UseMaster, UseBrightness>::Premultiplied puts
+// them: s scaled by the master alpha (all lanes) and the brightness (colour lanes; 255 in
+// alpha lanes), then s + d * (255 - s's alpha) / 255. A premultiplied channel never exceeds its
+// alpha, so no lane overflows.
+template <bool UseMaster, bool UseBrightness>
+inline void OverPremultipliedFour(std::uint32_t* d, const std::uint32_t* s, __m128i master, __m128i bright) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const FourAlphas kind = AlphasOfFour(src);
+    if (kind == FourAlphas::Transparent) return;
+    if constexpr (!UseMaster && !UseBrightness)
+        if (kind == FourAlphas::Opaque) return _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
     const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-    const __m128i low = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero),
-                                               _mm_sub_epi16(full, Alphas(_mm_unpacklo_epi8(src, zero)))));
-    const __m128i high = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero),
-                                                _mm_sub_epi16(full, Alphas(_mm_unpackhi_epi8(src, zero)))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_add_epi8(src, _mm_packus_epi16(low, high)));
+    const auto half = [&](__m128i s16, __m128i d16) {
+        if constexpr (UseMaster) s16 = Div255(_mm_mullo_epi16(s16, master));
+        if constexpr (UseBrightness) s16 = Div255(_mm_mullo_epi16(s16, bright));
+        return _mm_add_epi16(s16, Div255(_mm_mullo_epi16(d16, _mm_sub_epi16(full, Alphas(s16)))));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_packus_epi16(half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                                      half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
 }
 
 } // namespace lanes
@@ -378,17 +410,33 @@ void StretchRow(std::uint32_t* out, const Sample* columns, const Sample* begin, 
     }
 }
 
-// count premultiplied pixels put onto d; the plain draw four at a time.
+// count premultiplied pixels put onto d, four at a time where SSE2 is there.
+template <bool UseMaster, bool UseBrightness>
+void BlendPremultipliedRow(const Blender<UseMaster, UseBrightness>& blend, std::uint32_t* d, const std::uint32_t* s,
+                           int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i master = _mm_set1_epi16(static_cast<short>(blend.MasterAlpha));
+    const auto b = static_cast<short>(blend.Brightness);
+    const __m128i bright = _mm_set_epi16(255, b, b, b, 255, b, b, b);
+    for (; i + 4 <= count; i += 4)
+        lanes::OverPremultipliedFour<UseMaster, UseBrightness>(d + i, s + i, master, bright);
+#endif
+    for (; i < count; ++i)
+        blend.Premultiplied(d[i], s[i]);
+}
+
+// count pixels put onto d; the plain draw four at a time where SSE2 is there.
 template <class Blend>
-void BlendPremultipliedRow(const Blend& blend, std::uint32_t* d, const std::uint32_t* s, int count) {
+void BlendRow(const Blend& blend, std::uint32_t* d, const std::uint32_t* s, int count) {
     int i = 0;
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<Blend, Blender<false, false>>)
         for (; i + 4 <= count; i += 4)
-            lanes::OverPremultipliedFour(d + i, s + i);
+            lanes::OverFour(d + i, s + i);
 #endif
     for (; i < count; ++i)
-        blend.Premultiplied(d[i], s[i]);
+        blend(d[i], s[i]);
 }
 
 // Calls row(y, columns, begin, end, s0, s1, fy) for each row y of visible (inside dest) that
@@ -463,9 +511,7 @@ void BlendImage(Image& target, int x, int y, const Image& source, const Rect& pa
     WithBlender(masterAlpha, brightness, [&](auto blend) {
         for (int row = 0; row < p.h; ++row) {
             std::uint32_t* d = target.Row(p.ty + row) + p.tx;
-            const std::uint32_t* s = source.Row(p.sy + row) + p.sx;
-            for (int i = 0; i < p.w; ++i)
-                blend(d[i], s[i]);
+            BlendRow(blend, d, source.Row(p.sy + row) + p.sx, p.w);
         }
     });
 }

@@ -128,6 +128,41 @@ TEST(ImageDraw, BlendArithmetic) {
     }
 }
 
+// Wide rows go four pixels at a time: each pixel still comes out as it does alone, whatever
+// its neighbours (opaque, transparent, translucent), master alpha and brightness.
+TEST(ImageDraw, RowsBlendEachPixelAsASinglePixelDoes) {
+    // Mixed, opaque and transparent fours, and a rest of three.
+    const std::uint32_t pixels[] = {Argb(255, 200, 100, 0), Argb(0, 9, 9, 9),     Argb(128, 200, 100, 0),
+                                    Argb(1, 255, 255, 255), Argb(255, 10, 20, 30), Argb(255, 40, 50, 60),
+                                    Argb(255, 70, 80, 90),  Argb(255, 3, 200, 90), Argb(0, 0, 0, 0),
+                                    Argb(0, 0, 0, 0),       Argb(0, 0, 0, 0),      Argb(0, 0, 0, 0),
+                                    Argb(254, 3, 200, 90),  Argb(77, 250, 0, 128), Argb(200, 100, 100, 100)};
+    const int n = static_cast<int>(std::size(pixels));
+    Image source = plat::MakeImage(n, 1), backdrop = plat::MakeImage(n, 1);
+    for (int x = 0; x < n; ++x) {
+        source.At(x, 0) = pixels[x];
+        backdrop.At(x, 0) = Argb(x % 2 ? 255 : 60 + x, 30 + x * 15, 200 - x * 9, 90);
+    }
+    const int settings[][2] = {{255, 255}, {128, 255}, {255, 0}, {200, 77}};
+    for (const auto& [master, bright] : settings) {
+        SCOPED_TRACE(::testing::Message() << "master " << master << " brightness " << bright);
+        Image blended = backdrop;
+        plat::BlendImage(blended, 0, 0, source, source.Bounds(), master, bright);
+        for (auto filter : {plat::StretchFilter::Nearest, plat::StretchFilter::Bilinear}) {
+            Image stretched = backdrop;
+            plat::StretchImage(stretched, stretched.Bounds(), source, source.Bounds(), filter, master, bright);
+            for (int x = 0; x < n; ++x) {
+                Image one = plat::MakeImage(1, 1, backdrop.At(x, 0));
+                Image alone = one;
+                plat::StretchImage(alone, {0, 0, 1, 1}, source, {x, 0, x + 1, 1}, filter, master, bright);
+                EXPECT_EQ(stretched.At(x, 0), alone.At(0, 0)) << x;
+                plat::BlendImage(one, 0, 0, source, {x, 0, x + 1, 1}, master, bright);
+                EXPECT_EQ(blended.At(x, 0), one.At(0, 0)) << x;
+            }
+        }
+    }
+}
+
 // Red grows to the right, green downwards: 0 and 200 at the edges of a 2 x 2 picture.
 Image Gradient2x2() {
     Image image = plat::MakeImage(2, 2);
