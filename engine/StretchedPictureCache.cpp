@@ -30,8 +30,7 @@ const plat::StretchedImage* StretchedPictureCache::Get(const std::shared_ptr<con
     // Room is made first; the storage of the last one dropped is reused, so a frame in which
     // every stretch is new does not allocate for each.
     plat::StretchedImage storage;
-    const std::size_t needed =
-        pixels * sizeof(std::uint32_t) + static_cast<std::size_t>(height) * sizeof(plat::StretchedImage::Span);
+    const std::size_t needed = pixels * sizeof(std::uint32_t) + static_cast<std::size_t>(height + 1) * sizeof(int);
     while (!entries_.empty() && bytes_ + needed > byteLimit_) {
         const Entries::iterator last = std::prev(entries_.end());
         bytes_ -= last->Stretched.Bytes();

@@ -537,28 +537,67 @@ void StretchImage(Image& target, const Rect& dest, const Image& source, const Re
     });
 }
 
+namespace {
+
+// The runs of the premultiplied pixels [first, last) of a row: opaque stretches of at least
+// eight pixels are copied, transparent ones of at least eight are skipped, the rest is blended.
+void AppendRuns(std::vector<StretchedImage::Run>& runs, const std::uint32_t* row, int first, int last) {
+    constexpr int kLongRun = 8;
+    int blendFrom = first; // the start of the blended run not yet closed
+    const auto closeBlend = [&](int at) {
+        if (at > blendFrom) runs.push_back({blendFrom, at, false});
+    };
+    for (int x = first; x < last;) {
+        const std::uint32_t alpha = row[x] >> 24;
+        if (alpha != 0 && alpha != 255) {
+            ++x;
+            continue;
+        }
+        int end = x + 1;
+        while (end < last && row[end] >> 24 == alpha)
+            ++end;
+        if (end - x >= kLongRun) {
+            closeBlend(x);
+            if (alpha == 255) runs.push_back({x, end, true});
+            blendFrom = end;
+        }
+        x = end;
+    }
+    closeBlend(last);
+}
+
+} // namespace
+
 void StretchInto(StretchedImage& out, const Image& source, const Rect& part, int width, int height,
                  StretchFilter filter) {
     const Rect src = Intersect(part, source.Bounds());
+    out.Runs.clear();
+    out.RowRuns.clear();
     if (src.Empty() || width <= 0 || height <= 0) {
         out.Width = out.Height = 0;
         out.Pixels.clear();
-        out.Rows.clear();
         return;
     }
     out.Width = width;
     out.Height = height;
     out.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    out.Rows.assign(static_cast<std::size_t>(height), StretchedImage::Span{});
+    out.RowRuns.resize(static_cast<std::size_t>(height) + 1);
+    std::size_t nextRow = 0; // rows that show nothing get no runs
+    const auto startRowsUpTo = [&](std::size_t y) {
+        for (; nextRow <= y; ++nextRow)
+            out.RowRuns[nextRow] = static_cast<int>(out.Runs.size());
+    };
     const Rect whole{0, 0, width, height};
     ForEachStretchedRow(whole, whole, source, src, filter,
                         [&](int y, const Sample* columns, const Sample* begin, const Sample* end,
                             const std::uint32_t* s0, const std::uint32_t* s1, std::uint32_t fy) {
-                            const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-                            StretchRow(out.Pixels.data() + at, columns, begin, end, s0, s1, fy, filter);
-                            out.Rows[static_cast<std::size_t>(y)] = {static_cast<int>(begin - columns),
-                                                                     static_cast<int>(end - columns)};
+                            std::uint32_t* row = out.Pixels.data() + static_cast<std::size_t>(y) * width;
+                            StretchRow(row, columns, begin, end, s0, s1, fy, filter);
+                            startRowsUpTo(static_cast<std::size_t>(y));
+                            AppendRuns(out.Runs, row, static_cast<int>(begin - columns),
+                                       static_cast<int>(end - columns));
                         });
+    startRowsUpTo(static_cast<std::size_t>(height));
 }
 
 void DrawStretchedImage(Image& target, int x, int y, const StretchedImage& picture, int masterAlpha,
@@ -570,16 +609,21 @@ void DrawStretchedImage(Image& target, int x, int y, const StretchedImage& pictu
     const long long bottom = std::min<long long>(target.Height, static_cast<long long>(y) + picture.Height);
     if (left >= right || top >= bottom) return;
     WithBlender(masterAlpha, brightness, [&](auto blend) {
+        constexpr bool plain = std::is_same_v<decltype(blend), Blender<false, false>>;
         for (long long ty = top; ty < bottom; ++ty) {
             const auto sy = static_cast<std::size_t>(ty - y);
-            const StretchedImage::Span span = picture.Rows[sy];
-            const long long first = std::max<long long>(span.First, left - x);
-            const long long last = std::min<long long>(span.Last, right - x);
-            if (first >= last) continue;
-            BlendPremultipliedRow(blend, target.Row(static_cast<int>(ty)) + (x + first),
-                                  picture.Pixels.data() + sy * static_cast<std::size_t>(picture.Width) +
-                                      static_cast<std::size_t>(first),
-                                  static_cast<int>(last - first));
+            std::uint32_t* d = target.Row(static_cast<int>(ty)) + x;
+            const std::uint32_t* s = picture.Pixels.data() + sy * static_cast<std::size_t>(picture.Width);
+            for (int r = picture.RowRuns[sy]; r < picture.RowRuns[sy + 1]; ++r) {
+                const StretchedImage::Run& run = picture.Runs[static_cast<std::size_t>(r)];
+                const long long first = std::max<long long>(run.First, left - x);
+                const long long last = std::min<long long>(run.Last, right - x);
+                if (first >= last) continue;
+                if (plain && run.Opaque)
+                    std::memcpy(d + first, s + first, static_cast<std::size_t>(last - first) * sizeof(std::uint32_t));
+                else
+                    BlendPremultipliedRow(blend, d + first, s + first, static_cast<int>(last - first));
+            }
         }
     });
 }

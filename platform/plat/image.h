@@ -140,15 +140,20 @@ void StretchImage(Image& target, const Rect& dest, const Image& source, const Re
 struct StretchedImage {
     int Width = 0;
     int Height = 0;
-    PixelVector Pixels; // colours multiplied by alpha; outside a row's span left undefined
-    struct Span {
+    PixelVector Pixels; // colours multiplied by alpha; outside the runs left undefined
+    // The columns [First, Last) of a row that show anything: all opaque (copied in a plain draw)
+    // or blended. Longer transparent stretches lie between runs.
+    struct Run {
         int First = 0, Last = 0;
+        bool Opaque = false;
     };
-    std::vector<Span> Rows; // the columns [First, Last) of each row that may show anything
+    std::vector<Run> Runs;        // row after row
+    std::vector<int> RowRuns;     // row y's runs: Runs[RowRuns[y]] up to Runs[RowRuns[y + 1]]
 
     bool Empty() const { return Width <= 0 || Height <= 0; }
     std::size_t Bytes() const {
-        return Pixels.capacity() * sizeof(std::uint32_t) + Rows.capacity() * sizeof(Span);
+        return Pixels.capacity() * sizeof(std::uint32_t) + Runs.capacity() * sizeof(Run) +
+               RowRuns.capacity() * sizeof(int);
     }
 };
 

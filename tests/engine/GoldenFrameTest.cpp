@@ -95,7 +95,7 @@ TEST_F(GoldenFrame, StretchedFigureNearestAndBilinear) {
     ExpectGolden("stretched-bilinear");
 }
 
-// A stretched figure and its shade are kept for the next frame, which shows the same pixels as
+// A stretched figure and its shade are kept for the next frames, which show the same pixels as
 // stretching at once; a slot freed and loaded with another picture shows the new one.
 TEST_F(GoldenFrame, KeptStretchesFollowTheirSlots) {
     const TRect rect{300, 200, 300 + 63, 200 + 115};
@@ -116,9 +116,11 @@ TEST_F(GoldenFrame, KeptStretchesFollowTheirSlots) {
     gfxWrapper::FreeTextureSlot(figure);
     const int stone = Load("stone", Stone(126, 230), "yes");
     ASSERT_EQ(stone, figure);
-    gfxWrapper::BeginFrame(true);
-    gfxWrapper::DrawStretched(rect, stone, 255);
-    EXPECT_EQ(gfxWrapper::SoftwareFrame().Pixels, stretchedOnBlack(Stone(126, 230), 0).Pixels);
+    for (int frame = 0; frame < 2; ++frame) {
+        gfxWrapper::BeginFrame(true);
+        gfxWrapper::DrawStretched(rect, stone, 255);
+        EXPECT_EQ(gfxWrapper::SoftwareFrame().Pixels, stretchedOnBlack(Stone(126, 230), 0).Pixels) << frame;
+    }
 }
 
 TEST_F(GoldenFrame, TextAnchors) {

@@ -258,7 +258,14 @@ TEST(ImageDraw, KeptStretchDrawsTheSamePixels) {
         seed = seed * 1103515245u + 12345u;
         p = (seed >> 8 & 0x00FFFFFFu) | std::uint32_t(alphas[seed >> 28 & 7]) << 24;
     }
-    Image backdrop = plat::MakeImage(20, 15);
+    // A figure: long opaque and transparent stretches, soft at its rim.
+    Image figure = plat::MakeImage(24, 9);
+    for (int y = 0; y < figure.Height; ++y)
+        for (int x = 0; x < figure.Width; ++x) {
+            const int rim = std::min({x - 2, 21 - x, y, 8 - y});
+            figure.At(x, y) = Argb(rim < 0 ? 0 : rim == 0 ? 90 : 255, x * 10, y * 20, 200 - x * 3);
+        }
+    Image backdrop = plat::MakeImage(40, 15);
     for (std::size_t i = 0; i < backdrop.Pixels.size(); ++i)
         backdrop.Pixels[i] = Argb(i % 3 == 0 ? 255 : int(i * 37 % 256), int(i * 11 % 256), int(i * 5 % 256), 90);
     const struct {
@@ -269,20 +276,23 @@ TEST(ImageDraw, KeptStretchDrawsTheSamePixels) {
         {{12, 9, 26, 20}, {0, 0, 7, 5}, 255, 255}, {{1, 1, 5, 4}, {0, 0, 7, 5}, 255, 255},
         {{0, 0, 20, 15}, {1, 1, 6, 4}, 255, 255},  {{3, 2, 16, 14}, {0, 0, 7, 5}, 128, 255},
         {{3, 2, 16, 14}, {0, 0, 7, 5}, 200, 0},    {{-3, 5, 30, 9}, {0, 0, 7, 5}, 255, 77},
+        {{-7, 1, 45, 14}, {0, 0, 24, 9}, 255, 255}, {{5, 3, 35, 12}, {0, 0, 24, 9}, 255, 255},
     };
     for (const auto& c : cases)
-        for (auto filter : {plat::StretchFilter::Nearest, plat::StretchFilter::Bilinear}) {
-            SCOPED_TRACE(::testing::Message() << c.dest.Left << "," << c.dest.Top << " filter "
-                                              << static_cast<int>(filter) << " master " << c.masterAlpha);
-            Image direct = backdrop;
-            plat::StretchImage(direct, c.dest, source, c.part, filter, c.masterAlpha, c.brightness);
-            plat::StretchedImage kept;
-            plat::StretchInto(kept, source, c.part, c.dest.Width(), c.dest.Height(), filter);
-            Image later = backdrop;
-            plat::DrawStretchedImage(later, c.dest.Left, c.dest.Top, kept, c.masterAlpha, c.brightness);
-            EXPECT_EQ(later.Pixels, direct.Pixels);
-            EXPECT_NE(direct.Pixels, backdrop.Pixels);
-        }
+        for (const Image* picture : {&source, &figure})
+            for (auto filter : {plat::StretchFilter::Nearest, plat::StretchFilter::Bilinear}) {
+                SCOPED_TRACE(::testing::Message() << c.dest.Left << "," << c.dest.Top << " filter "
+                                                  << static_cast<int>(filter) << " master " << c.masterAlpha
+                                                  << (picture == &figure ? " figure" : ""));
+                Image direct = backdrop;
+                plat::StretchImage(direct, c.dest, *picture, c.part, filter, c.masterAlpha, c.brightness);
+                plat::StretchedImage kept;
+                plat::StretchInto(kept, *picture, c.part, c.dest.Width(), c.dest.Height(), filter);
+                Image later = backdrop;
+                plat::DrawStretchedImage(later, c.dest.Left, c.dest.Top, kept, c.masterAlpha, c.brightness);
+                EXPECT_EQ(later.Pixels, direct.Pixels);
+                EXPECT_NE(direct.Pixels, backdrop.Pixels);
+            }
     // Nothing to keep: an empty part or size draws nothing.
     plat::StretchedImage none;
     plat::StretchInto(none, source, {9, 9, 12, 12}, 4, 4, plat::StretchFilter::Bilinear);
