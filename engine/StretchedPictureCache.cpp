@@ -5,8 +5,8 @@
 
 std::size_t StretchedPictureCache::KeyHash::operator()(const Key& k) const {
     std::size_t h = std::hash<const void*>{}(k.Picture);
-    for (int v :
-         {k.Part.Left, k.Part.Top, k.Part.Right, k.Part.Bottom, k.Width, k.Height, static_cast<int>(k.Filter)})
+    for (int v : {k.Part.Left, k.Part.Top, k.Part.Right, k.Part.Bottom, k.Width, k.Height,
+                  static_cast<int>(k.Filter)})
         h = h * 1000003u ^ std::hash<int>{}(v);
     return h;
 }
@@ -30,7 +30,8 @@ const plat::StretchedImage* StretchedPictureCache::Get(const std::shared_ptr<con
     // Room is made first; the storage of the last one dropped is reused, so a frame in which
     // every stretch is new does not allocate for each.
     plat::StretchedImage storage;
-    const std::size_t needed = pixels * sizeof(std::uint32_t) + static_cast<std::size_t>(height + 1) * sizeof(int);
+    const std::size_t needed =
+        pixels * sizeof(std::uint32_t) + static_cast<std::size_t>(height + 1) * sizeof(int);
     while (!entries_.empty() && bytes_ + needed > byteLimit_) {
         const Entries::iterator last = std::prev(entries_.end());
         bytes_ -= last->Stretched.Bytes();

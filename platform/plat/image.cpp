@@ -68,7 +68,8 @@ struct Blender {
     // is added. A premultiplied channel never exceeds its alpha, so no channel overflows.
     void Premultiplied(std::uint32_t& d, std::uint32_t s) const {
         if constexpr (UseMaster)
-            s = Div255Lanes((s >> 8 & 0x00FF00FFu) * MasterAlpha) << 8 | Div255Lanes((s & 0x00FF00FFu) * MasterAlpha);
+            s = Div255Lanes((s >> 8 & 0x00FF00FFu) * MasterAlpha) << 8 |
+                Div255Lanes((s & 0x00FF00FFu) * MasterAlpha);
         const std::uint32_t a = s >> 24;
         if (a == 0) return;
         if constexpr (UseBrightness) s = Darken(s, Brightness);
@@ -176,7 +177,8 @@ inline FourAlphas AlphasOfFour(__m128i src) {
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i alphas = _mm_and_si128(src, alphaMask);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) return FourAlphas::Opaque;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF) return FourAlphas::Transparent;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF)
+        return FourAlphas::Transparent;
     return FourAlphas::Mixed;
 }
 
@@ -271,7 +273,8 @@ void Samples(std::vector<Sample>& out, int first, int last, int destStart, long 
                 i = static_cast<int>(srcLength - 1);
                 f = 0;
             }
-            out.push_back(Sample{srcStart + i, srcStart + std::min<int>(i + 1, static_cast<int>(srcLength - 1)), f});
+            out.push_back(
+                Sample{srcStart + i, srcStart + std::min<int>(i + 1, static_cast<int>(srcLength - 1)), f});
         }
         quotient += stepQuotient;
         remainder += stepRemainder;
@@ -335,8 +338,8 @@ inline std::uint32_t Bilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t 
 // The four source pixels around a target pixel mixed, with colours multiplied by alpha, so a
 // transparent neighbour only thins the colour out instead of darkening it. Inside an opaque
 // shape, the usual case, the colours need no multiplying.
-inline std::uint32_t PremultipliedBilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3,
-                                           const Weights& w) {
+inline std::uint32_t PremultipliedBilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2,
+                                           std::uint32_t p3, const Weights& w) {
     if ((p0 & p1 & p2 & p3) >= 0xFF000000u) return Bilinear<false>(p0, p1, p2, p3, w);
     if ((p0 | p1 | p2 | p3) < 0x01000000u) return 0;
     return Bilinear<true>(p0, p1, p2, p3, w);
@@ -352,7 +355,8 @@ inline unsigned VisibleOfFour(const std::uint32_t* row, int x) {
 #if defined(__SSE2__)
     const __m128i alphas = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)),
                                          _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-    return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())))) &
+    return ~static_cast<unsigned>(
+               _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())))) &
            15u;
 #else
     unsigned bits = 0;
@@ -412,8 +416,8 @@ void StretchRow(std::uint32_t* out, const Sample* columns, const Sample* begin, 
 
 // count premultiplied pixels put onto d, four at a time where SSE2 is there.
 template <bool UseMaster, bool UseBrightness>
-void BlendPremultipliedRow(const Blender<UseMaster, UseBrightness>& blend, std::uint32_t* d, const std::uint32_t* s,
-                           int count) {
+void BlendPremultipliedRow(const Blender<UseMaster, UseBrightness>& blend, std::uint32_t* d,
+                           const std::uint32_t* s, int count) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i master = _mm_set1_epi16(static_cast<short>(blend.MasterAlpha));
@@ -471,10 +475,11 @@ void ForEachStretchedRow(const Rect& dest, const Rect& visible, const Image& sou
         const Sample* all = columns.data();
         const Sample* begin =
             std::partition_point(all, all + columns.size(), [&](const Sample& c) { return c.i1 < first; });
-        const Sample* end = std::partition_point(begin, all + columns.size(),
-                                                 [&](const Sample& c) { return c.i0 < last; });
+        const Sample* end =
+            std::partition_point(begin, all + columns.size(), [&](const Sample& c) { return c.i0 < last; });
         if (begin != end)
-            row(y, columns.data(), begin, end, source.Row(sy.i0), source.Row(sy.i1), static_cast<std::uint32_t>(sy.f));
+            row(y, columns.data(), begin, end, source.Row(sy.i0), source.Row(sy.i1),
+                static_cast<std::uint32_t>(sy.f));
     }
 }
 
@@ -620,7 +625,8 @@ void DrawStretchedImage(Image& target, int x, int y, const StretchedImage& pictu
                 const long long last = std::min<long long>(run.Last, right - x);
                 if (first >= last) continue;
                 if (plain && run.Opaque)
-                    std::memcpy(d + first, s + first, static_cast<std::size_t>(last - first) * sizeof(std::uint32_t));
+                    std::memcpy(d + first, s + first,
+                                static_cast<std::size_t>(last - first) * sizeof(std::uint32_t));
                 else
                     BlendPremultipliedRow(blend, d + first, s + first, static_cast<int>(last - first));
             }

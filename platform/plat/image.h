@@ -147,8 +147,8 @@ struct StretchedImage {
         int First = 0, Last = 0;
         bool Opaque = false;
     };
-    std::vector<Run> Runs;        // row after row
-    std::vector<int> RowRuns;     // row y's runs: Runs[RowRuns[y]] up to Runs[RowRuns[y + 1]]
+    std::vector<Run> Runs;    // row after row
+    std::vector<int> RowRuns; // row y's runs: Runs[RowRuns[y]] up to Runs[RowRuns[y + 1]]
 
     bool Empty() const { return Width <= 0 || Height <= 0; }
     std::size_t Bytes() const {

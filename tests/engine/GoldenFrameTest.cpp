@@ -103,7 +103,8 @@ TEST_F(GoldenFrame, KeptStretchesFollowTheirSlots) {
         plat::Image expected = plat::MakeImage(800, 600, plat::Rgb(0, 0, 0));
         plat::StretchImage(expected, rect, picture, picture.Bounds(), plat::StretchFilter::Bilinear);
         if (shade > 0)
-            plat::StretchImage(expected, rect, picture, picture.Bounds(), plat::StretchFilter::Bilinear, shade, 0);
+            plat::StretchImage(expected, rect, picture, picture.Bounds(), plat::StretchFilter::Bilinear,
+                               shade, 0);
         return expected;
     };
     const int figure = Load("figure", Figure(), "yes");

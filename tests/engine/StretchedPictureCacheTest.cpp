@@ -65,7 +65,8 @@ TEST(StretchedPictureCache, APictureThatIsGoneIsNotServed) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Drawn(*s), Stretched(*other, 9, 7));
     // Another filter or part is another stretch.
-    const plat::StretchedImage* nearest = cache.Get(other, other->Bounds(), 9, 7, plat::StretchFilter::Nearest);
+    const plat::StretchedImage* nearest =
+        cache.Get(other, other->Bounds(), 9, 7, plat::StretchFilter::Nearest);
     ASSERT_NE(nearest, nullptr);
     EXPECT_NE(Drawn(*nearest), Drawn(*s));
 }

@@ -132,7 +132,7 @@ TEST(ImageDraw, BlendArithmetic) {
 // its neighbours (opaque, transparent, translucent), master alpha and brightness.
 TEST(ImageDraw, RowsBlendEachPixelAsASinglePixelDoes) {
     // Mixed, opaque and transparent fours, and a rest of three.
-    const std::uint32_t pixels[] = {Argb(255, 200, 100, 0), Argb(0, 9, 9, 9),     Argb(128, 200, 100, 0),
+    const std::uint32_t pixels[] = {Argb(255, 200, 100, 0), Argb(0, 9, 9, 9),      Argb(128, 200, 100, 0),
                                     Argb(1, 255, 255, 255), Argb(255, 10, 20, 30), Argb(255, 40, 50, 60),
                                     Argb(255, 70, 80, 90),  Argb(255, 3, 200, 90), Argb(0, 0, 0, 0),
                                     Argb(0, 0, 0, 0),       Argb(0, 0, 0, 0),      Argb(0, 0, 0, 0),
@@ -150,7 +150,8 @@ TEST(ImageDraw, RowsBlendEachPixelAsASinglePixelDoes) {
         plat::BlendImage(blended, 0, 0, source, source.Bounds(), master, bright);
         for (auto filter : {plat::StretchFilter::Nearest, plat::StretchFilter::Bilinear}) {
             Image stretched = backdrop;
-            plat::StretchImage(stretched, stretched.Bounds(), source, source.Bounds(), filter, master, bright);
+            plat::StretchImage(stretched, stretched.Bounds(), source, source.Bounds(), filter, master,
+                               bright);
             for (int x = 0; x < n; ++x) {
                 Image one = plat::MakeImage(1, 1, backdrop.At(x, 0));
                 Image alone = one;
@@ -267,23 +268,24 @@ TEST(ImageDraw, KeptStretchDrawsTheSamePixels) {
         }
     Image backdrop = plat::MakeImage(40, 15);
     for (std::size_t i = 0; i < backdrop.Pixels.size(); ++i)
-        backdrop.Pixels[i] = Argb(i % 3 == 0 ? 255 : int(i * 37 % 256), int(i * 11 % 256), int(i * 5 % 256), 90);
+        backdrop.Pixels[i] =
+            Argb(i % 3 == 0 ? 255 : int(i * 37 % 256), int(i * 11 % 256), int(i * 5 % 256), 90);
     const struct {
         Rect dest, part;
         int masterAlpha, brightness;
     } cases[] = {
-        {{2, 3, 17, 13}, {0, 0, 7, 5}, 255, 255},  {{-5, -4, 9, 8}, {0, 0, 7, 5}, 255, 255},
-        {{12, 9, 26, 20}, {0, 0, 7, 5}, 255, 255}, {{1, 1, 5, 4}, {0, 0, 7, 5}, 255, 255},
-        {{0, 0, 20, 15}, {1, 1, 6, 4}, 255, 255},  {{3, 2, 16, 14}, {0, 0, 7, 5}, 128, 255},
-        {{3, 2, 16, 14}, {0, 0, 7, 5}, 200, 0},    {{-3, 5, 30, 9}, {0, 0, 7, 5}, 255, 77},
+        {{2, 3, 17, 13}, {0, 0, 7, 5}, 255, 255},   {{-5, -4, 9, 8}, {0, 0, 7, 5}, 255, 255},
+        {{12, 9, 26, 20}, {0, 0, 7, 5}, 255, 255},  {{1, 1, 5, 4}, {0, 0, 7, 5}, 255, 255},
+        {{0, 0, 20, 15}, {1, 1, 6, 4}, 255, 255},   {{3, 2, 16, 14}, {0, 0, 7, 5}, 128, 255},
+        {{3, 2, 16, 14}, {0, 0, 7, 5}, 200, 0},     {{-3, 5, 30, 9}, {0, 0, 7, 5}, 255, 77},
         {{-7, 1, 45, 14}, {0, 0, 24, 9}, 255, 255}, {{5, 3, 35, 12}, {0, 0, 24, 9}, 255, 255},
     };
     for (const auto& c : cases)
         for (const Image* picture : {&source, &figure})
             for (auto filter : {plat::StretchFilter::Nearest, plat::StretchFilter::Bilinear}) {
-                SCOPED_TRACE(::testing::Message() << c.dest.Left << "," << c.dest.Top << " filter "
-                                                  << static_cast<int>(filter) << " master " << c.masterAlpha
-                                                  << (picture == &figure ? " figure" : ""));
+                SCOPED_TRACE(::testing::Message()
+                             << c.dest.Left << "," << c.dest.Top << " filter " << static_cast<int>(filter)
+                             << " master " << c.masterAlpha << (picture == &figure ? " figure" : ""));
                 Image direct = backdrop;
                 plat::StretchImage(direct, c.dest, *picture, c.part, filter, c.masterAlpha, c.brightness);
                 plat::StretchedImage kept;
@@ -322,8 +324,7 @@ TEST(ImageDraw, AlphaFromGreyPictures) {
     Image sample = plat::MakeImage(3, 1);
     sample.Pixels = {Argb(0, 1, 2, 3), Argb(128, 4, 5, 6), Argb(255, 7, 8, 9)};
     Image alpha = plat::AlphaToGrey(sample);
-    EXPECT_EQ(alpha.Pixels,
-              (plat::PixelVector{Rgb(0, 0, 0), Rgb(128, 128, 128), Rgb(255, 255, 255)}));
+    EXPECT_EQ(alpha.Pixels, (plat::PixelVector{Rgb(0, 0, 0), Rgb(128, 128, 128), Rgb(255, 255, 255)}));
     Image restored = sample;
     for (std::uint32_t& p : restored.Pixels)
         p |= 0xFF000000u;
