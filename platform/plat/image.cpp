@@ -585,7 +585,7 @@ void StretchInto(StretchedImage& out, const Image& source, const Rect& part, int
     }
     out.Width = width;
     out.Height = height;
-    out.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    out.Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
     out.RowRuns.resize(static_cast<std::size_t>(height) + 1);
     std::size_t nextRow = 0; // rows that show nothing get no runs
     const auto startRowsUpTo = [&](std::size_t y) {
@@ -622,13 +622,21 @@ void DrawStretchedImage(Image& target, int x, int y, const StretchedImage& pictu
             for (int r = picture.RowRuns[sy]; r < picture.RowRuns[sy + 1]; ++r) {
                 const StretchedImage::Run& run = picture.Runs[static_cast<std::size_t>(r)];
                 const long long first = std::max<long long>(run.First, left - x);
-                const long long last = std::min<long long>(run.Last, right - x);
+                long long last = std::min<long long>(run.Last, right - x);
                 if (first >= last) continue;
-                if (plain && run.Opaque)
+                if (plain && run.Opaque) {
                     std::memcpy(d + first, s + first,
                                 static_cast<std::size_t>(last - first) * sizeof(std::uint32_t));
-                else
+                } else if (plain) {
+                    // Blended in whole fours: the up to three pixels more belong to the opaque
+                    // or transparent run (eight or more) that follows, or to the transparent
+                    // rest of the row, and come out the same from the blend.
+                    const long long rounded = first + ((last - first + 3) & ~3LL);
+                    last = std::min({rounded, right - x, static_cast<long long>(picture.Width)});
                     BlendPremultipliedRow(blend, d + first, s + first, static_cast<int>(last - first));
+                } else {
+                    BlendPremultipliedRow(blend, d + first, s + first, static_cast<int>(last - first));
+                }
             }
         }
     });

@@ -140,7 +140,7 @@ void StretchImage(Image& target, const Rect& dest, const Image& source, const Re
 struct StretchedImage {
     int Width = 0;
     int Height = 0;
-    PixelVector Pixels; // colours multiplied by alpha; outside the runs left undefined
+    PixelVector Pixels; // colours multiplied by alpha; transparent outside the runs
     // The columns [First, Last) of a row that show anything: all opaque (copied in a plain draw)
     // or blended. Longer transparent stretches lie between runs.
     struct Run {
