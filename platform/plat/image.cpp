@@ -544,31 +544,43 @@ void StretchImage(Image& target, const Rect& dest, const Image& source, const Re
 
 namespace {
 
-// The runs of the premultiplied pixels [first, last) of a row: opaque stretches of at least
-// eight pixels are copied, transparent ones of at least eight are skipped, the rest is blended.
+// Whether the four pixels from p on are all opaque, all transparent, or neither.
+enum class Four { Opaque, Transparent, Mixed };
+inline Four KindOfFour(const std::uint32_t* p) {
+#if defined(__SSE2__)
+    switch (lanes::AlphasOfFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))) {
+    case lanes::FourAlphas::Opaque:
+        return Four::Opaque;
+    case lanes::FourAlphas::Transparent:
+        return Four::Transparent;
+    default:
+        return Four::Mixed;
+    }
+#else
+    const std::uint32_t all = p[0] & p[1] & p[2] & p[3], any = p[0] | p[1] | p[2] | p[3];
+    return all >= 0xFF000000u ? Four::Opaque : any < 0x01000000u ? Four::Transparent : Four::Mixed;
+#endif
+}
+
+// The runs of the premultiplied pixels [first, last) of a row, found four pixels at a time
+// from first: opaque stretches of at least two fours are copied, transparent ones skipped, and
+// the rest, whole fours but at the row's end, is blended.
 void AppendRuns(std::vector<StretchedImage::Run>& runs, const std::uint32_t* row, int first, int last) {
-    constexpr int kLongRun = 8;
     int blendFrom = first; // the start of the blended run not yet closed
-    const auto closeBlend = [&](int at) {
-        if (at > blendFrom) runs.push_back({blendFrom, at, false});
-    };
-    for (int x = first; x < last;) {
-        const std::uint32_t alpha = row[x] >> 24;
-        if (alpha != 0 && alpha != 255) {
-            ++x;
-            continue;
-        }
-        int end = x + 1;
-        while (end < last && row[end] >> 24 == alpha)
-            ++end;
-        if (end - x >= kLongRun) {
-            closeBlend(x);
-            if (alpha == 255) runs.push_back({x, end, true});
+    for (int x = first; x + 4 <= last;) {
+        const Four kind = KindOfFour(row + x);
+        int end = x + 4;
+        if (kind != Four::Mixed)
+            while (end + 4 <= last && KindOfFour(row + end) == kind)
+                end += 4;
+        if (kind != Four::Mixed && end - x >= 8) {
+            if (x > blendFrom) runs.push_back({blendFrom, x, false});
+            if (kind == Four::Opaque) runs.push_back({x, end, true});
             blendFrom = end;
         }
         x = end;
     }
-    closeBlend(last);
+    if (last > blendFrom) runs.push_back({blendFrom, last, false});
 }
 
 } // namespace
