@@ -73,9 +73,9 @@ plat::Rect CopiedRect(int x, int y, const plat::Image& picture, const plat::Rect
     return {clampX(tx), clampY(ty), clampX(tx + (right - left)), clampY(ty + (bottom - top))};
 }
 
-// The software back end's stretched pictures of the last frames: a few seconds of a full scene
-// of depth-scaled figures fit.
-StretchedPictureCache stretchedPictures(32u << 20);
+// The software back end's stretched pictures of the last frames. 60 figures of the hero's size
+// at full scale take 7 MB; a walking figure leaves a stretch for each size it passes through.
+StretchedPictureCache stretchedPictures(16u << 20);
 
 // A stretched draw of the software back end; a stretch of a size a frame can show is kept for
 // the next frames.
