@@ -225,6 +225,26 @@ inline void OverPremultipliedFour(std::uint32_t* d, const std::uint32_t* s, __m1
                                       half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
 }
 
+// PremultipliedBilinear of the pixel pairs from top and from bottom on, read as two 64-bit
+// loads: the same checks and arithmetic.
+inline std::uint32_t PremultipliedBilinearOfPairs(const std::uint32_t* top, const std::uint32_t* bottom,
+                                                  __m128i across, __m128i down) {
+    const __m128i four = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)));
+    const FourAlphas kind = AlphasOfFour(four);
+    if (kind == FourAlphas::Transparent) return 0;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left =
+        _mm_unpacklo_epi8(_mm_shuffle_epi32(four, _MM_SHUFFLE(3, 1, 2, 0)), zero); // top-left, bottom-left
+    __m128i right =
+        _mm_unpacklo_epi8(_mm_shuffle_epi32(four, _MM_SHUFFLE(2, 0, 3, 1)), zero); // top-right, bottom-right
+    if (kind == FourAlphas::Mixed) {
+        left = Premultiply(left);
+        right = Premultiply(right);
+    }
+    return Narrow(Bilinear(left, right, across, down));
+}
+
 } // namespace lanes
 #endif
 
@@ -409,6 +429,11 @@ void StretchRow(std::uint32_t* out, const Sample* columns, const Sample* begin, 
         w.X = static_cast<std::uint32_t>(c->f);
 #if defined(__SSE2__)
         w.AcrossLanes = c->Lanes;
+        if (c->i1 == c->i0 + 1) { // not at the right edge: each row's two pixels in one load
+            out[c - columns] =
+                lanes::PremultipliedBilinearOfPairs(s0 + c->i0, s1 + c->i0, w.AcrossLanes, w.DownLanes);
+            continue;
+        }
 #endif
         out[c - columns] = PremultipliedBilinear(s0[c->i0], s0[c->i1], s1[c->i0], s1[c->i1], w);
     }
