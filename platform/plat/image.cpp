@@ -654,25 +654,25 @@ void DrawStretchedImage(Image& target, int x, int y, const StretchedImage& pictu
         constexpr bool plain = std::is_same_v<decltype(blend), Blender<false, false>>;
         for (long long ty = top; ty < bottom; ++ty) {
             const auto sy = static_cast<std::size_t>(ty - y);
-            std::uint32_t* d = target.Row(static_cast<int>(ty)) + x;
+            std::uint32_t* row = target.Row(static_cast<int>(ty));
             const std::uint32_t* s = picture.Pixels.data() + sy * static_cast<std::size_t>(picture.Width);
             for (int r = picture.RowRuns[sy]; r < picture.RowRuns[sy + 1]; ++r) {
                 const StretchedImage::Run& run = picture.Runs[static_cast<std::size_t>(r)];
                 const long long first = std::max<long long>(run.First, left - x);
                 long long last = std::min<long long>(run.Last, right - x);
                 if (first >= last) continue;
+                std::uint32_t* d = row + (x + first); // inside the row: first is clipped
                 if (plain && run.Opaque) {
-                    std::memcpy(d + first, s + first,
-                                static_cast<std::size_t>(last - first) * sizeof(std::uint32_t));
+                    std::memcpy(d, s + first, static_cast<std::size_t>(last - first) * sizeof(std::uint32_t));
                 } else if (plain) {
                     // Blended in whole fours: the up to three pixels more belong to the opaque
                     // or transparent run (eight or more) that follows, or to the transparent
                     // rest of the row, and come out the same from the blend.
                     const long long rounded = first + ((last - first + 3) & ~3LL);
                     last = std::min({rounded, right - x, static_cast<long long>(picture.Width)});
-                    BlendPremultipliedRow(blend, d + first, s + first, static_cast<int>(last - first));
+                    BlendPremultipliedRow(blend, d, s + first, static_cast<int>(last - first));
                 } else {
-                    BlendPremultipliedRow(blend, d + first, s + first, static_cast<int>(last - first));
+                    BlendPremultipliedRow(blend, d, s + first, static_cast<int>(last - first));
                 }
             }
         }
