@@ -588,7 +588,7 @@ inline Four KindOfFour(const std::uint32_t* p) {
 }
 
 // The runs of the premultiplied pixels [first, last) of a row, found four pixels at a time
-// from first: opaque stretches of at least two fours are copied, transparent ones skipped, and
+// from first: opaque stretches of at least four fours are copied, transparent ones skipped, and
 // the rest, whole fours but at the row's end, is blended.
 void AppendRuns(std::vector<StretchedImage::Run>& runs, const std::uint32_t* row, int first, int last) {
     int blendFrom = first; // the start of the blended run not yet closed
@@ -598,7 +598,7 @@ void AppendRuns(std::vector<StretchedImage::Run>& runs, const std::uint32_t* row
         if (kind != Four::Mixed)
             while (end + 4 <= last && KindOfFour(row + end) == kind)
                 end += 4;
-        if (kind != Four::Mixed && end - x >= 8) {
+        if (kind != Four::Mixed && end - x >= 16) {
             if (x > blendFrom) runs.push_back({blendFrom, x, false});
             if (kind == Four::Opaque) runs.push_back({x, end, true});
             blendFrom = end;
@@ -666,7 +666,7 @@ void DrawStretchedImage(Image& target, int x, int y, const StretchedImage& pictu
                     std::memcpy(d, s + first, static_cast<std::size_t>(last - first) * sizeof(std::uint32_t));
                 } else if (plain) {
                     // Blended in whole fours: the up to three pixels more belong to the opaque
-                    // or transparent run (eight or more) that follows, or to the transparent
+                    // or transparent run (sixteen or more) that follows, or to the transparent
                     // rest of the row, and come out the same from the blend.
                     const long long rounded = first + ((last - first + 3) & ~3LL);
                     last = std::min({rounded, right - x, static_cast<long long>(picture.Width)});
