@@ -1,6 +1,7 @@
 // Pixel work on 32-bit pictures for the software renderer and the editor windows. Every
-// drawing call clips once up front and then runs plain loops over rows; the per-pixel
-// blend is one inline routine shared by the straight and the stretched draws.
+// drawing call clips once up front and then runs plain loops over rows. Pictures are blended
+// as they are, stretched ones with premultiplied colours (made row by row, or kept); either
+// blend gives the same bytes one pixel at a time and four at a time in SSE2 lanes.
 #include "plat/image.h"
 
 #include <algorithm>

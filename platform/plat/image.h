@@ -158,7 +158,7 @@ struct StretchedImage {
 };
 
 // out := the part of source stretched to width x height (empty for an empty part or size);
-// out's storage is reused.
+// out's storage is reused. The caller bounds the size: width x height pixels are allocated.
 void StretchInto(StretchedImage& out, const Image& source, const Rect& part, int width, int height,
                  StretchFilter filter);
 
