@@ -1,8 +1,9 @@
 // The game's own scenes from the built game folder with the default settings: one frame of the
 // title scene and of the hotel entrance in each back end (the hardware one needs a display: run
 // under xvfb-run); a frame of the reception at the limits a scene allows (60 objects scaled by
-// the depth raster, and the lit hero) beside a plain copy of a frame's bytes, for their ratio in
-// one run; and loading real scenes as a scene change does, beside libpng decoding their pictures.
+// the depth raster, and the lit hero; standing, and all changing their size in every frame)
+// beside a plain copy of a frame's bytes, for their ratio in one run; and loading real scenes
+// as a scene change does, beside libpng decoding their pictures.
 #include "content/QPR.h"
 #include "engine/CryptedFilenameTable.h"
 #include "engine/QCryptedFilenames.h"
@@ -69,8 +70,7 @@ BENCHMARK(BM_SceneFrame)->Args({0, 43})->Args({0, 1})->Args({1, 43})->Args({1, 1
 
 // The reception filled up to 60 objects, each a copy of its walking page scaled and lit where
 // it stands, with the hero in the middle of the floor.
-void BM_SceneFrameAtTheLimits(benchmark::State& state) {
-    if (!StartGame(false, 43)) return;
+void FillTheReception() {
     QSceneForm.LoadScene(1);
     const TObjectAnimation page = rm::SceneObjects[7];
     for (int i = 1; i <= 60; ++i) {
@@ -82,11 +82,34 @@ void BM_SceneFrameAtTheLimits(benchmark::State& state) {
         o.Y = 390 + (i * 37) % 150;
     }
     rm::HeroHidden = false;
+    rm::HeroDirection = 3; // as the game loop starts him: a standing picture to draw
     rm::HeroX = rm::HeroSampleX = 400;
     rm::HeroY = rm::HeroSampleY = 470;
+}
+
+// The frame as the player mostly sees it: the objects stand where they are.
+void BM_SceneFrameAtTheLimits(benchmark::State& state) {
+    if (!StartGame(false, 43)) return;
+    FillTheReception();
     for (auto _ : state) QGame2Form.DrawScene();
 }
 BENCHMARK(BM_SceneFrameAtTheLimits)->Unit(benchmark::kMillisecond);
+
+// The worst frame: every object steps up or down the floor, so its size changes, and no
+// stretch of an earlier frame is kept; everything is stretched anew.
+void BM_SceneFrameAtTheLimitsAllRescaled(benchmark::State& state) {
+    if (!StartGame(false, 43)) return;
+    FillTheReception();
+    int step = 0;
+    for (auto _ : state) {
+        step ^= 1;
+        for (int i = 1; i <= 60; ++i)
+            rm::SceneObjects[i].Y = 390 + (i * 37) % 150 + step * 12;
+        gfxWrapper::ForgetStretchedPictures();
+        QGame2Form.DrawScene();
+    }
+}
+BENCHMARK(BM_SceneFrameAtTheLimitsAllRescaled)->Unit(benchmark::kMillisecond);
 
 // What the frame above is measured against: copying 800 x 600 pixels of 4 bytes.
 void BM_CopyFrameBytes(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include "engine/gfxD3D.h"
 #include "engine/QCryptedFilenames.h"
+#include "engine/StretchedPictureCache.h"
 #include "engine/gfxDisplay.h"
 #include "engine/global.h"
 #include "engine/rm.h"
@@ -70,6 +71,28 @@ plat::Rect CopiedRect(int x, int y, const plat::Image& picture, const plat::Rect
     const auto clampX = [](long long v) { return static_cast<int>(std::clamp<long long>(v, 0, frame.Width)); };
     const auto clampY = [](long long v) { return static_cast<int>(std::clamp<long long>(v, 0, frame.Height)); };
     return {clampX(tx), clampY(ty), clampX(tx + (right - left)), clampY(ty + (bottom - top))};
+}
+
+// The software back end's stretched pictures of the last frames. 60 figures of the hero's size
+// at full scale take 7 MB; a walking figure leaves a stretch for each size it passes through.
+StretchedPictureCache stretchedPictures(16u << 20);
+
+// A stretched draw of the software back end; a stretch of a size a frame can show is kept for
+// the next frames.
+void StretchSoftware(const TRect& rect, const TQBMPs& s, int masterAlpha, int brightness) {
+    if (rect.Right <= 0 || rect.Bottom <= 0 || rect.Left >= frame.Width || rect.Top >= frame.Height) return;
+    const plat::Image& picture = s.Bitmap();
+    const plat::Rect part{0, 0, std::min(s.Width, picture.Width), std::min(s.Height, picture.Height)};
+    const auto filter = StretchFiltered ? plat::StretchFilter::Bilinear : plat::StretchFilter::Nearest;
+    const long long width = static_cast<long long>(rect.Right) - rect.Left;
+    const long long height = static_cast<long long>(rect.Bottom) - rect.Top;
+    if (width > 0 && height > 0 && width <= 4096 && height <= 4096)
+        if (const plat::StretchedImage* kept = stretchedPictures.Get(s.Pixels, part, static_cast<int>(width),
+                                                                     static_cast<int>(height), filter)) {
+            plat::DrawStretchedImage(Frame(), rect.Left, rect.Top, *kept, masterAlpha, brightness);
+            return;
+        }
+    plat::StretchImage(Frame(), rect, picture, part, filter, masterAlpha, brightness);
 }
 
 bool UsedSlot(int slot) {
@@ -223,6 +246,7 @@ void FreeTextureSlot(int slot) {
     if (slot < 0 || slot >= static_cast<int>(rm::TextureSlots.size())) return;
     TQBMPs& s = rm::TextureSlots[slot];
     if (s.Texture) gfxD3D::ReleaseTexture(s);
+    if (s.Pixels) stretchedPictures.Forget(s.Pixels.get());
     s.Id = -1;
     s.Locked = false;
     s.Opaque = false;
@@ -302,9 +326,7 @@ void DrawStretched(const TRect& rect, int slot, int brightness) {
         gfxD3D::DrawQuad(rect, s, 0, s.Width, brightness);
         return;
     }
-    const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap().Width), std::min(s.Height, s.Bitmap().Height)};
-    plat::StretchImage(Frame(), rect, s.Bitmap(), part,
-                       StretchFiltered ? plat::StretchFilter::Bilinear : plat::StretchFilter::Nearest);
+    StretchSoftware(rect, s, 255, 255);
 }
 
 void TextOut(const TRect& rect, const std::string& text, int weight, int underline, int alignment, int font,
@@ -398,11 +420,12 @@ void DrawSilhouette(const TRect& rect, int slot, int opacity) {
     Record("DrawSilhouette %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot, opacity);
     if (UseDirect3D || !UsedSlot(slot) || opacity <= 0) return;
     const TQBMPs& s = rm::TextureSlots[slot];
-    const plat::Rect part{0, 0, std::min(s.Width, s.Bitmap().Width), std::min(s.Height, s.Bitmap().Height)};
     // Brightness 0 darkens the picture to black and keeps its alpha: the silhouette, without a copy.
-    plat::StretchImage(Frame(), rect, s.Bitmap(), part,
-                       StretchFiltered ? plat::StretchFilter::Bilinear : plat::StretchFilter::Nearest,
-                       std::min(opacity, 255), 0);
+    StretchSoftware(rect, s, std::min(opacity, 255), 0);
+}
+
+void ForgetStretchedPictures() {
+    stretchedPictures.Clear();
 }
 
 void CheckDevice() {

@@ -60,6 +60,10 @@ void DrawHero(bool walking);
 // opacity 0-255. The hardware back end lights by brightness instead and draws nothing here.
 void DrawSilhouette(const TRect& rect, int slot, int opacity);
 
+// The software back end keeps the stretched pictures of recent frames; this drops them all
+// (the frame benchmark's case of a scene in which every figure changes its size).
+void ForgetStretchedPictures();
+
 void CheckDevice();
 void ResetFrameClock();
 

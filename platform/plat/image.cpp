@@ -1,6 +1,7 @@
 // Pixel work on 32-bit pictures for the software renderer and the editor windows. Every
-// drawing call clips once up front and then runs plain loops over rows; the per-pixel
-// blend is one inline routine shared by the straight and the stretched draws.
+// drawing call clips once up front and then runs plain loops over rows. Pictures are blended
+// as they are, stretched ones with premultiplied colours (made row by row, or kept); either
+// blend gives the same bytes one pixel at a time and four at a time in SSE2 lanes.
 #include "plat/image.h"
 
 #include <algorithm>
@@ -68,7 +69,8 @@ struct Blender {
     // is added. A premultiplied channel never exceeds its alpha, so no channel overflows.
     void Premultiplied(std::uint32_t& d, std::uint32_t s) const {
         if constexpr (UseMaster)
-            s = Div255Lanes((s >> 8 & 0x00FF00FFu) * MasterAlpha) << 8 | Div255Lanes((s & 0x00FF00FFu) * MasterAlpha);
+            s = Div255Lanes((s >> 8 & 0x00FF00FFu) * MasterAlpha) << 8 |
+                Div255Lanes((s & 0x00FF00FFu) * MasterAlpha);
         const std::uint32_t a = s >> 24;
         if (a == 0) return;
         if constexpr (UseBrightness) s = Darken(s, Brightness);
@@ -170,11 +172,78 @@ inline __m128i Bilinear(__m128i left, __m128i right, __m128i across, __m128i dow
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 8)), half), 8);
 }
 
-// The premultiplied pixel s (lanes 0-3) over d: s + d * (255 - s's alpha) / 255, as
-// Blender::Premultiplied does; an alpha of 0 leaves d as it is, one of 255 puts s.
-inline std::uint32_t OverPremultiplied(std::uint32_t d, __m128i s) {
-    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), Alphas(s));
-    return Narrow(_mm_add_epi16(s, Div255(_mm_mullo_epi16(Widen(d, 0), rest))));
+// How four source pixels stand: all opaque, all transparent, or anything else.
+enum class FourAlphas { Opaque, Transparent, Mixed };
+inline FourAlphas AlphasOfFour(__m128i src) {
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i alphas = _mm_and_si128(src, alphaMask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xFFFF) return FourAlphas::Opaque;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF)
+        return FourAlphas::Transparent;
+    return FourAlphas::Mixed;
+}
+
+// Four pixels s over d as Blender<false, false> puts them: (s*a + d*(255-a) + 127) / 255 in
+// each channel, with 255 in s's alpha lane for the alpha. The same bytes for every a.
+inline void OverFour(std::uint32_t* d, const std::uint32_t* s) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const FourAlphas kind = AlphasOfFour(src);
+    if (kind == FourAlphas::Transparent) return;
+    if (kind == FourAlphas::Opaque) return _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const auto half = [&](__m128i s16, __m128i d16) {
+        const __m128i a = Alphas(s16);
+        return Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_or_si128(s16, alphaLanes), a),
+                                    _mm_mullo_epi16(d16, _mm_sub_epi16(full, a))));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_packus_epi16(half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                                      half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
+}
+
+// Four premultiplied pixels s over d as Blender<UseMaster, UseBrightness>::Premultiplied puts
+// them: s scaled by the master alpha (all lanes) and the brightness (colour lanes; 255 in
+// alpha lanes), then s + d * (255 - s's alpha) / 255. A premultiplied channel never exceeds its
+// alpha, so no lane overflows.
+template <bool UseMaster, bool UseBrightness>
+inline void OverPremultipliedFour(std::uint32_t* d, const std::uint32_t* s, __m128i master, __m128i bright) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const FourAlphas kind = AlphasOfFour(src);
+    if (kind == FourAlphas::Transparent) return;
+    if constexpr (!UseMaster && !UseBrightness)
+        if (kind == FourAlphas::Opaque) return _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const auto half = [&](__m128i s16, __m128i d16) {
+        if constexpr (UseMaster) s16 = Div255(_mm_mullo_epi16(s16, master));
+        if constexpr (UseBrightness) s16 = Div255(_mm_mullo_epi16(s16, bright));
+        return _mm_add_epi16(s16, Div255(_mm_mullo_epi16(d16, _mm_sub_epi16(full, Alphas(s16)))));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_packus_epi16(half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                                      half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
+}
+
+// PremultipliedBilinear of the pixel pairs from top and from bottom on, read as two 64-bit
+// loads: the same checks and arithmetic.
+inline std::uint32_t PremultipliedBilinearOfPairs(const std::uint32_t* top, const std::uint32_t* bottom,
+                                                  __m128i across, __m128i down) {
+    const __m128i four = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)));
+    const FourAlphas kind = AlphasOfFour(four);
+    if (kind == FourAlphas::Transparent) return 0;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left =
+        _mm_unpacklo_epi8(_mm_shuffle_epi32(four, _MM_SHUFFLE(3, 1, 2, 0)), zero); // top-left, bottom-left
+    __m128i right =
+        _mm_unpacklo_epi8(_mm_shuffle_epi32(four, _MM_SHUFFLE(2, 0, 3, 1)), zero); // top-right, bottom-right
+    if (kind == FourAlphas::Mixed) {
+        left = Premultiply(left);
+        right = Premultiply(right);
+    }
+    return Narrow(Bilinear(left, right, across, down));
 }
 
 } // namespace lanes
@@ -225,7 +294,8 @@ void Samples(std::vector<Sample>& out, int first, int last, int destStart, long 
                 i = static_cast<int>(srcLength - 1);
                 f = 0;
             }
-            out.push_back(Sample{srcStart + i, srcStart + std::min<int>(i + 1, static_cast<int>(srcLength - 1)), f});
+            out.push_back(
+                Sample{srcStart + i, srcStart + std::min<int>(i + 1, static_cast<int>(srcLength - 1)), f});
         }
         quotient += stepQuotient;
         remainder += stepRemainder;
@@ -236,12 +306,13 @@ void Samples(std::vector<Sample>& out, int first, int last, int destStart, long 
     }
 }
 
-#if !defined(__SSE2__)
 // p with its colour multiplied by its alpha (/255).
 inline std::uint32_t Premultiply(std::uint32_t p) {
     const std::uint32_t a = p >> 24;
     return (p & 0xFF000000u) | Div255Lanes((p >> 8 & 0xFFu) * a) << 8 | Div255Lanes((p & 0x00FF00FFu) * a);
 }
+
+#if !defined(__SSE2__)
 
 // All four channels of p and q mixed with weight f (0-256) on q, rounded.
 inline std::uint32_t Lerp4(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
@@ -285,26 +356,14 @@ inline std::uint32_t Bilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t 
 #endif
 }
 
-// The four source pixels around a target pixel put onto d. Inside a shape all four have one
-// alpha and their colours mix as they are; at its edges they are mixed premultiplied, so a
-// transparent neighbour only thins the colour out instead of darkening it.
-template <class Blend>
-inline void BlendBilinear(const Blend& blend, std::uint32_t& d, std::uint32_t p0, std::uint32_t p1,
-                          std::uint32_t p2, std::uint32_t p3, const Weights& w) {
-    if (((p0 ^ p1) | (p0 ^ p2) | (p0 ^ p3)) < 0x01000000u) { // one alpha
-        if (p0 >> 24 != 0) blend(d, Bilinear<false>(p0, p1, p2, p3, w));
-        return;
-    }
-    if ((w.X | w.Y) == 0) return blend(d, p0); // on a source pixel: the pixel itself, exactly
-#if defined(__SSE2__)
-    if constexpr (std::is_same_v<Blend, Blender<false, false>>) { // the plain draw stays in lanes
-        d = lanes::OverPremultiplied(d, lanes::Bilinear(lanes::Premultiply(lanes::Widen(p0, p2)),
-                                                        lanes::Premultiply(lanes::Widen(p1, p3)), w.AcrossLanes,
-                                                        w.DownLanes));
-        return;
-    }
-#endif
-    blend.Premultiplied(d, Bilinear<true>(p0, p1, p2, p3, w));
+// The four source pixels around a target pixel mixed, with colours multiplied by alpha, so a
+// transparent neighbour only thins the colour out instead of darkening it. Inside an opaque
+// shape, the usual case, the colours need no multiplying.
+inline std::uint32_t PremultipliedBilinear(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2,
+                                           std::uint32_t p3, const Weights& w) {
+    if ((p0 & p1 & p2 & p3) >= 0xFF000000u) return Bilinear<false>(p0, p1, p2, p3, w);
+    if ((p0 | p1 | p2 | p3) < 0x01000000u) return 0;
+    return Bilinear<true>(p0, p1, p2, p3, w);
 }
 
 // The columns [first, last) of a source row's part [left, right) that are not fully transparent.
@@ -317,7 +376,8 @@ inline unsigned VisibleOfFour(const std::uint32_t* row, int x) {
 #if defined(__SSE2__)
     const __m128i alphas = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)),
                                          _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-    return ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())))) &
+    return ~static_cast<unsigned>(
+               _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())))) &
            15u;
 #else
     unsigned bits = 0;
@@ -351,10 +411,16 @@ Extent VisibleExtent(const std::uint32_t* row, int left, int right) {
     return {first, last};
 }
 
-// One target row of a bilinear stretch over the target columns [begin, end) of columns.
-template <class Blend>
-void BilinearRow(const Blend& blend, std::uint32_t* d, const std::uint32_t* s0, const std::uint32_t* s1,
-                 std::uint32_t fy, const Sample* columns, const Sample* begin, const Sample* end) {
+// The premultiplied pixels of one target row of a stretch for the target columns [begin, end)
+// of columns, into out (indexed as columns); s0 and s1 are the source rows above and below,
+// fy the weight of s1.
+void StretchRow(std::uint32_t* out, const Sample* columns, const Sample* begin, const Sample* end,
+                const std::uint32_t* s0, const std::uint32_t* s1, std::uint32_t fy, StretchFilter filter) {
+    if (filter == StretchFilter::Nearest) {
+        for (const Sample* c = begin; c != end; ++c)
+            out[c - columns] = Premultiply(s0[c->i0]);
+        return;
+    }
     Weights w;
     w.Y = fy;
 #if defined(__SSE2__)
@@ -364,8 +430,82 @@ void BilinearRow(const Blend& blend, std::uint32_t* d, const std::uint32_t* s0, 
         w.X = static_cast<std::uint32_t>(c->f);
 #if defined(__SSE2__)
         w.AcrossLanes = c->Lanes;
+        if (c->i1 == c->i0 + 1) { // not at the right edge: each row's two pixels in one load
+            out[c - columns] =
+                lanes::PremultipliedBilinearOfPairs(s0 + c->i0, s1 + c->i0, w.AcrossLanes, w.DownLanes);
+            continue;
+        }
 #endif
-        BlendBilinear(blend, d[c - columns], s0[c->i0], s0[c->i1], s1[c->i0], s1[c->i1], w);
+        out[c - columns] = PremultipliedBilinear(s0[c->i0], s0[c->i1], s1[c->i0], s1[c->i1], w);
+    }
+}
+
+// count premultiplied pixels put onto d, four at a time where SSE2 is there.
+template <bool UseMaster, bool UseBrightness>
+void BlendPremultipliedRow(const Blender<UseMaster, UseBrightness>& blend, std::uint32_t* d,
+                           const std::uint32_t* s, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i master = _mm_set1_epi16(static_cast<short>(blend.MasterAlpha));
+    const auto b = static_cast<short>(blend.Brightness);
+    const __m128i bright = _mm_set_epi16(255, b, b, b, 255, b, b, b);
+    for (; i + 4 <= count; i += 4)
+        lanes::OverPremultipliedFour<UseMaster, UseBrightness>(d + i, s + i, master, bright);
+#endif
+    for (; i < count; ++i)
+        blend.Premultiplied(d[i], s[i]);
+}
+
+// count pixels put onto d; the plain draw four at a time where SSE2 is there.
+template <class Blend>
+void BlendRow(const Blend& blend, std::uint32_t* d, const std::uint32_t* s, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Blend, Blender<false, false>>)
+        for (; i + 4 <= count; i += 4)
+            lanes::OverFour(d + i, s + i);
+#endif
+    for (; i < count; ++i)
+        blend(d[i], s[i]);
+}
+
+// Calls row(y, columns, begin, end, s0, s1, fy) for each row y of visible (inside dest) that
+// shows anything of the part src of source stretched onto dest: the target columns [begin, end)
+// of columns (visible.Left on) are the ones whose source columns reach a pixel that is not
+// fully transparent.
+template <class Row>
+void ForEachStretchedRow(const Rect& dest, const Rect& visible, const Image& source, const Rect& src,
+                         StretchFilter filter, Row&& row) {
+    // The mapping comes from the whole destination, so clipping never shifts the picture.
+    const long long destWidth = static_cast<long long>(dest.Right) - dest.Left;
+    const long long destHeight = static_cast<long long>(dest.Bottom) - dest.Top;
+    // Kept between draws, so a frame of many stretched objects allocates nothing.
+    thread_local std::vector<Sample> columns, rows;
+    thread_local std::vector<Extent> extents;
+    Samples(columns, visible.Left, visible.Right, dest.Left, destWidth, src.Left, src.Width(), filter);
+    Samples(rows, visible.Top, visible.Bottom, dest.Top, destHeight, src.Top, src.Height(), filter);
+    // Each source row's visible columns, found when a target row first needs them: most of a
+    // figure's box is transparent, and the target columns that only see those are never visited.
+    constexpr Extent kUnknown{-1, -1};
+    extents.assign(static_cast<std::size_t>(src.Height()), kUnknown);
+    const auto extentOf = [&](int y) {
+        Extent& e = extents[static_cast<std::size_t>(y - src.Top)];
+        if (e.First < 0) e = VisibleExtent(source.Row(y), src.Left, src.Right);
+        return e;
+    };
+    for (int y = visible.Top; y < visible.Bottom; ++y) {
+        const Sample& sy = rows[static_cast<std::size_t>(y - visible.Top)];
+        const Extent e0 = extentOf(sy.i0), e1 = extentOf(sy.i1);
+        const int first = std::min(e0.First, e1.First), last = std::max(e0.Last, e1.Last);
+        if (first >= last) continue;
+        const Sample* all = columns.data();
+        const Sample* begin =
+            std::partition_point(all, all + columns.size(), [&](const Sample& c) { return c.i1 < first; });
+        const Sample* end =
+            std::partition_point(begin, all + columns.size(), [&](const Sample& c) { return c.i0 < last; });
+        if (begin != end)
+            row(y, columns.data(), begin, end, source.Row(sy.i0), source.Row(sy.i1),
+                static_cast<std::uint32_t>(sy.f));
     }
 }
 
@@ -402,58 +542,140 @@ void BlendImage(Image& target, int x, int y, const Image& source, const Rect& pa
     WithBlender(masterAlpha, brightness, [&](auto blend) {
         for (int row = 0; row < p.h; ++row) {
             std::uint32_t* d = target.Row(p.ty + row) + p.tx;
-            const std::uint32_t* s = source.Row(p.sy + row) + p.sx;
-            for (int i = 0; i < p.w; ++i)
-                blend(d[i], s[i]);
+            BlendRow(blend, d, source.Row(p.sy + row) + p.sx, p.w);
         }
     });
 }
 
+// A stretch is made row by row as StretchInto makes it and blended as DrawStretchedImage
+// blends, so a stretched picture kept for later draws the same pixels.
 void StretchImage(Image& target, const Rect& dest, const Image& source, const Rect& part,
                   StretchFilter filter, int masterAlpha, int brightness) {
-    Rect src = Intersect(part, source.Bounds());
-    Rect visible = Intersect(dest, target.Bounds());
+    const Rect src = Intersect(part, source.Bounds());
+    const Rect visible = Intersect(dest, target.Bounds());
     if (src.Empty() || dest.Empty() || visible.Empty()) return;
-
-    // The mapping comes from the whole destination, so clipping never shifts the picture.
-    long long destWidth = static_cast<long long>(dest.Right) - dest.Left;
-    long long destHeight = static_cast<long long>(dest.Bottom) - dest.Top;
-    // Kept between draws, so a frame of many stretched objects allocates nothing.
-    thread_local std::vector<Sample> columns, rows;
-    thread_local std::vector<Extent> extents;
-    Samples(columns, visible.Left, visible.Right, dest.Left, destWidth, src.Left, src.Width(), filter);
-    Samples(rows, visible.Top, visible.Bottom, dest.Top, destHeight, src.Top, src.Height(), filter);
-    // Each source row's visible columns, found when a target row first needs them: most of a
-    // figure's box is transparent, and the target columns that only see those are never visited.
-    constexpr Extent kUnknown{-1, -1};
-    extents.assign(static_cast<std::size_t>(src.Height()), kUnknown);
-    const auto extentOf = [&](int y) {
-        Extent& e = extents[static_cast<std::size_t>(y - src.Top)];
-        if (e.First < 0) e = VisibleExtent(source.Row(y), src.Left, src.Right);
-        return e;
-    };
-
+    thread_local PixelVector line;
+    line.resize(static_cast<std::size_t>(visible.Width()));
     WithBlender(masterAlpha, brightness, [&](auto blend) {
-        for (int y = visible.Top; y < visible.Bottom; ++y) {
-            const Sample& sy = rows[y - visible.Top];
-            const Extent e0 = extentOf(sy.i0), e1 = extentOf(sy.i1);
-            const int first = std::min(e0.First, e1.First), last = std::max(e0.Last, e1.Last);
-            if (first >= last) continue;
-            // The target columns whose two source columns reach into [first, last).
-            const auto begin = std::partition_point(columns.begin(), columns.end(),
-                                                    [&](const Sample& c) { return c.i1 < first; });
-            const auto end =
-                std::partition_point(begin, columns.end(), [&](const Sample& c) { return c.i0 < last; });
-            std::uint32_t* d = target.Row(y) + visible.Left;
-            const std::uint32_t* s0 = source.Row(sy.i0);
-            const std::uint32_t* s1 = source.Row(sy.i1);
-            if (filter == StretchFilter::Nearest) {
-                for (auto c = begin; c != end; ++c)
-                    blend(d[c - columns.begin()], s0[c->i0]);
-                continue;
+        ForEachStretchedRow(dest, visible, source, src, filter,
+                            [&](int y, const Sample* columns, const Sample* begin, const Sample* end,
+                                const std::uint32_t* s0, const std::uint32_t* s1, std::uint32_t fy) {
+                                StretchRow(line.data(), columns, begin, end, s0, s1, fy, filter);
+                                const auto first = begin - columns;
+                                BlendPremultipliedRow(blend, target.Row(y) + visible.Left + first,
+                                                      line.data() + first, static_cast<int>(end - begin));
+                            });
+    });
+}
+
+namespace {
+
+// Whether the four pixels from p on are all opaque, all transparent, or neither.
+enum class Four { Opaque, Transparent, Mixed };
+inline Four KindOfFour(const std::uint32_t* p) {
+#if defined(__SSE2__)
+    switch (lanes::AlphasOfFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))) {
+    case lanes::FourAlphas::Opaque:
+        return Four::Opaque;
+    case lanes::FourAlphas::Transparent:
+        return Four::Transparent;
+    default:
+        return Four::Mixed;
+    }
+#else
+    const std::uint32_t all = p[0] & p[1] & p[2] & p[3], any = p[0] | p[1] | p[2] | p[3];
+    return all >= 0xFF000000u ? Four::Opaque : any < 0x01000000u ? Four::Transparent : Four::Mixed;
+#endif
+}
+
+// The runs of the premultiplied pixels [first, last) of a row, found four pixels at a time
+// from first: opaque stretches of at least four fours are copied, transparent ones skipped, and
+// the rest, whole fours but at the row's end, is blended.
+void AppendRuns(std::vector<StretchedImage::Run>& runs, const std::uint32_t* row, int first, int last) {
+    int blendFrom = first; // the start of the blended run not yet closed
+    for (int x = first; x + 4 <= last;) {
+        const Four kind = KindOfFour(row + x);
+        int end = x + 4;
+        if (kind != Four::Mixed)
+            while (end + 4 <= last && KindOfFour(row + end) == kind)
+                end += 4;
+        if (kind != Four::Mixed && end - x >= 16) {
+            if (x > blendFrom) runs.push_back({blendFrom, x, false});
+            if (kind == Four::Opaque) runs.push_back({x, end, true});
+            blendFrom = end;
+        }
+        x = end;
+    }
+    if (last > blendFrom) runs.push_back({blendFrom, last, false});
+}
+
+} // namespace
+
+void StretchInto(StretchedImage& out, const Image& source, const Rect& part, int width, int height,
+                 StretchFilter filter) {
+    const Rect src = Intersect(part, source.Bounds());
+    out.Runs.clear();
+    out.RowRuns.clear();
+    if (src.Empty() || width <= 0 || height <= 0) {
+        out.Width = out.Height = 0;
+        out.Pixels.clear();
+        return;
+    }
+    out.Width = width;
+    out.Height = height;
+    out.Pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    out.RowRuns.resize(static_cast<std::size_t>(height) + 1);
+    std::size_t nextRow = 0; // rows that show nothing get no runs
+    const auto startRowsUpTo = [&](std::size_t y) {
+        for (; nextRow <= y; ++nextRow)
+            out.RowRuns[nextRow] = static_cast<int>(out.Runs.size());
+    };
+    const Rect whole{0, 0, width, height};
+    ForEachStretchedRow(whole, whole, source, src, filter,
+                        [&](int y, const Sample* columns, const Sample* begin, const Sample* end,
+                            const std::uint32_t* s0, const std::uint32_t* s1, std::uint32_t fy) {
+                            std::uint32_t* row = out.Pixels.data() + static_cast<std::size_t>(y) * width;
+                            StretchRow(row, columns, begin, end, s0, s1, fy, filter);
+                            startRowsUpTo(static_cast<std::size_t>(y));
+                            AppendRuns(out.Runs, row, static_cast<int>(begin - columns),
+                                       static_cast<int>(end - columns));
+                        });
+    startRowsUpTo(static_cast<std::size_t>(height));
+}
+
+void DrawStretchedImage(Image& target, int x, int y, const StretchedImage& picture, int masterAlpha,
+                        int brightness) {
+    if (picture.Empty() || target.Empty()) return;
+    const long long left = std::max(0LL, static_cast<long long>(x));
+    const long long right = std::min<long long>(target.Width, static_cast<long long>(x) + picture.Width);
+    const long long top = std::max(0LL, static_cast<long long>(y));
+    const long long bottom = std::min<long long>(target.Height, static_cast<long long>(y) + picture.Height);
+    if (left >= right || top >= bottom) return;
+    WithBlender(masterAlpha, brightness, [&](auto blend) {
+        constexpr bool plain = std::is_same_v<decltype(blend), Blender<false, false>>;
+        for (long long ty = top; ty < bottom; ++ty) {
+            const auto sy = static_cast<std::size_t>(ty - y);
+            std::uint32_t* row = target.Row(static_cast<int>(ty));
+            const std::uint32_t* s = picture.Pixels.data() + sy * static_cast<std::size_t>(picture.Width);
+            for (int r = picture.RowRuns[sy]; r < picture.RowRuns[sy + 1]; ++r) {
+                const StretchedImage::Run& run = picture.Runs[static_cast<std::size_t>(r)];
+                const long long first = std::max<long long>(run.First, left - x);
+                long long last = std::min<long long>(run.Last, right - x);
+                if (first >= last) continue;
+                std::uint32_t* d = row + (x + first); // inside the row: first is clipped
+                if (plain && run.Opaque) {
+                    std::memcpy(d, s + first, static_cast<std::size_t>(last - first) * sizeof(std::uint32_t));
+                } else if (plain) {
+                    // Blended in whole fours: the up to three pixels more belong to the opaque
+                    // or transparent run (sixteen or more) that follows, or to the transparent
+                    // rest of the row, and come out the same from the blend.
+                    const long long rounded = first + ((last - first + 3) & ~3LL);
+                    last = std::min({rounded, right - x, static_cast<long long>(picture.Width)});
+                    BlendPremultipliedRow(blend, d, s + first, static_cast<int>(last - first));
+                } else {
+                    BlendPremultipliedRow(blend, d, s + first, static_cast<int>(last - first));
+                }
             }
-            BilinearRow(blend, d, s0, s1, static_cast<std::uint32_t>(sy.f), columns.data(),
-                        columns.data() + (begin - columns.begin()), columns.data() + (end - columns.begin()));
         }
     });
 }

@@ -129,10 +129,42 @@ void BlendImage(Image& target, int x, int y, const Image& source, const Rect& pa
 
 // The part of source scaled onto dest and blended by alpha. Nearest takes the pixel under each
 // target pixel's centre; Bilinear weighs the four nearest (alpha-weighted, so transparent
-// pixels lend no colour), clamped at the part's edges.
+// pixels lend no colour), clamped at the part's edges. The scaled pixels are blended with their
+// colours multiplied by alpha, which may round a translucent pixel one step apart from BlendImage.
 enum class StretchFilter { Nearest, Bilinear };
 void StretchImage(Image& target, const Rect& dest, const Image& source, const Rect& part,
                   StretchFilter filter, int masterAlpha = 255, int brightness = 255);
+
+// A part of a picture stretched once to a size, to be put onto targets again and again. Putting
+// it at (x, y) gives exactly the pixels StretchImage gives for a destination of that size there.
+struct StretchedImage {
+    int Width = 0;
+    int Height = 0;
+    PixelVector Pixels; // colours multiplied by alpha; transparent outside the runs
+    // The columns [First, Last) of a row that show anything: all opaque (copied in a plain draw)
+    // or blended. Longer transparent stretches lie between runs.
+    struct Run {
+        int First = 0, Last = 0;
+        bool Opaque = false;
+    };
+    std::vector<Run> Runs;    // row after row
+    std::vector<int> RowRuns; // row y's runs: Runs[RowRuns[y]] up to Runs[RowRuns[y + 1]]
+
+    bool Empty() const { return Width <= 0 || Height <= 0; }
+    std::size_t Bytes() const {
+        return Pixels.capacity() * sizeof(std::uint32_t) + Runs.capacity() * sizeof(Run) +
+               RowRuns.capacity() * sizeof(int);
+    }
+};
+
+// out := the part of source stretched to width x height (empty for an empty part or size);
+// out's storage is reused. The caller bounds the size: width x height pixels are allocated.
+void StretchInto(StretchedImage& out, const Image& source, const Rect& part, int width, int height,
+                 StretchFilter filter);
+
+// The stretched picture with its top-left corner at (x, y), blended as StretchImage blends.
+void DrawStretchedImage(Image& target, int x, int y, const StretchedImage& picture, int masterAlpha = 255,
+                        int brightness = 255);
 
 // ---- Alpha from pictures -----------------------------------------------------------------
 

@@ -95,6 +95,35 @@ TEST_F(GoldenFrame, StretchedFigureNearestAndBilinear) {
     ExpectGolden("stretched-bilinear");
 }
 
+// A stretched figure and its shade are kept for the next frames, which show the same pixels as
+// stretching at once; a slot freed and loaded with another picture shows the new one.
+TEST_F(GoldenFrame, KeptStretchesFollowTheirSlots) {
+    const TRect rect{300, 200, 300 + 63, 200 + 115};
+    const auto stretchedOnBlack = [&](const plat::Image& picture, int shade) {
+        plat::Image expected = plat::MakeImage(800, 600, plat::Rgb(0, 0, 0));
+        plat::StretchImage(expected, rect, picture, picture.Bounds(), plat::StretchFilter::Bilinear);
+        if (shade > 0)
+            plat::StretchImage(expected, rect, picture, picture.Bounds(), plat::StretchFilter::Bilinear,
+                               shade, 0);
+        return expected;
+    };
+    const int figure = Load("figure", Figure(), "yes");
+    for (int frame = 0; frame < 2; ++frame) {
+        gfxWrapper::BeginFrame(true);
+        gfxWrapper::DrawStretched(rect, figure, 255);
+        gfxWrapper::DrawSilhouette(rect, figure, 100);
+        EXPECT_EQ(gfxWrapper::SoftwareFrame().Pixels, stretchedOnBlack(Figure(), 100).Pixels) << frame;
+    }
+    gfxWrapper::FreeTextureSlot(figure);
+    const int stone = Load("stone", Stone(126, 230), "yes");
+    ASSERT_EQ(stone, figure);
+    for (int frame = 0; frame < 2; ++frame) {
+        gfxWrapper::BeginFrame(true);
+        gfxWrapper::DrawStretched(rect, stone, 255);
+        EXPECT_EQ(gfxWrapper::SoftwareFrame().Pixels, stretchedOnBlack(Stone(126, 230), 0).Pixels) << frame;
+    }
+}
+
 TEST_F(GoldenFrame, TextAnchors) {
     gfxWrapper::BeginFrame(false);
     const TRect line{100, 100, 700, 130};

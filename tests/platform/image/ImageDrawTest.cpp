@@ -128,6 +128,42 @@ TEST(ImageDraw, BlendArithmetic) {
     }
 }
 
+// Wide rows go four pixels at a time: each pixel still comes out as it does alone, whatever
+// its neighbours (opaque, transparent, translucent), master alpha and brightness.
+TEST(ImageDraw, RowsBlendEachPixelAsASinglePixelDoes) {
+    // Mixed, opaque and transparent fours, and a rest of three.
+    const std::uint32_t pixels[] = {Argb(255, 200, 100, 0), Argb(0, 9, 9, 9),      Argb(128, 200, 100, 0),
+                                    Argb(1, 255, 255, 255), Argb(255, 10, 20, 30), Argb(255, 40, 50, 60),
+                                    Argb(255, 70, 80, 90),  Argb(255, 3, 200, 90), Argb(0, 0, 0, 0),
+                                    Argb(0, 0, 0, 0),       Argb(0, 0, 0, 0),      Argb(0, 0, 0, 0),
+                                    Argb(254, 3, 200, 90),  Argb(77, 250, 0, 128), Argb(200, 100, 100, 100)};
+    const int n = static_cast<int>(std::size(pixels));
+    Image source = plat::MakeImage(n, 1), backdrop = plat::MakeImage(n, 1);
+    for (int x = 0; x < n; ++x) {
+        source.At(x, 0) = pixels[x];
+        backdrop.At(x, 0) = Argb(x % 2 ? 255 : 60 + x, 30 + x * 15, 200 - x * 9, 90);
+    }
+    const int settings[][2] = {{255, 255}, {128, 255}, {255, 0}, {200, 77}};
+    for (const auto& [master, bright] : settings) {
+        SCOPED_TRACE(::testing::Message() << "master " << master << " brightness " << bright);
+        Image blended = backdrop;
+        plat::BlendImage(blended, 0, 0, source, source.Bounds(), master, bright);
+        for (auto filter : {plat::StretchFilter::Nearest, plat::StretchFilter::Bilinear}) {
+            Image stretched = backdrop;
+            plat::StretchImage(stretched, stretched.Bounds(), source, source.Bounds(), filter, master,
+                               bright);
+            for (int x = 0; x < n; ++x) {
+                Image one = plat::MakeImage(1, 1, backdrop.At(x, 0));
+                Image alone = one;
+                plat::StretchImage(alone, {0, 0, 1, 1}, source, {x, 0, x + 1, 1}, filter, master, bright);
+                EXPECT_EQ(stretched.At(x, 0), alone.At(0, 0)) << x;
+                plat::BlendImage(one, 0, 0, source, {x, 0, x + 1, 1}, master, bright);
+                EXPECT_EQ(blended.At(x, 0), one.At(0, 0)) << x;
+            }
+        }
+    }
+}
+
 // Red grows to the right, green downwards: 0 and 200 at the edges of a 2 x 2 picture.
 Image Gradient2x2() {
     Image image = plat::MakeImage(2, 2);
@@ -212,6 +248,62 @@ TEST(ImageDraw, HugeStretchStaysInRange) {
     EXPECT_EQ(bilinear.At(0, 0), Rgb(100, 100, 0));
 }
 
+// A stretched picture kept and put down later gives exactly the pixels of the stretch drawn at
+// once: clipped on any side, shrunk or enlarged, from a part, with master alpha and brightness,
+// over a backdrop of mixed alpha, and across the four-pixel steps of the plain blend.
+TEST(ImageDraw, KeptStretchDrawsTheSamePixels) {
+    Image source = plat::MakeImage(7, 5);
+    std::uint32_t seed = 12345;
+    const std::uint8_t alphas[] = {0, 0, 255, 255, 255, 128, 1, 254};
+    for (auto& p : source.Pixels) {
+        seed = seed * 1103515245u + 12345u;
+        p = (seed >> 8 & 0x00FFFFFFu) | std::uint32_t(alphas[seed >> 28 & 7]) << 24;
+    }
+    // A figure: long opaque and transparent stretches, soft at its rim.
+    Image figure = plat::MakeImage(24, 9);
+    for (int y = 0; y < figure.Height; ++y)
+        for (int x = 0; x < figure.Width; ++x) {
+            const int rim = std::min({x - 2, 21 - x, y, 8 - y});
+            figure.At(x, y) = Argb(rim < 0 ? 0 : rim == 0 ? 90 : 255, x * 10, y * 20, 200 - x * 3);
+        }
+    Image backdrop = plat::MakeImage(40, 15);
+    for (std::size_t i = 0; i < backdrop.Pixels.size(); ++i)
+        backdrop.Pixels[i] =
+            Argb(i % 3 == 0 ? 255 : int(i * 37 % 256), int(i * 11 % 256), int(i * 5 % 256), 90);
+    const struct {
+        Rect dest, part;
+        int masterAlpha, brightness;
+    } cases[] = {
+        {{2, 3, 17, 13}, {0, 0, 7, 5}, 255, 255},   {{-5, -4, 9, 8}, {0, 0, 7, 5}, 255, 255},
+        {{12, 9, 26, 20}, {0, 0, 7, 5}, 255, 255},  {{1, 1, 5, 4}, {0, 0, 7, 5}, 255, 255},
+        {{0, 0, 20, 15}, {1, 1, 6, 4}, 255, 255},   {{3, 2, 16, 14}, {0, 0, 7, 5}, 128, 255},
+        {{3, 2, 16, 14}, {0, 0, 7, 5}, 200, 0},     {{-3, 5, 30, 9}, {0, 0, 7, 5}, 255, 77},
+        {{-7, 1, 45, 14}, {0, 0, 24, 9}, 255, 255}, {{5, 3, 35, 12}, {0, 0, 24, 9}, 255, 255},
+    };
+    for (const auto& c : cases)
+        for (const Image* picture : {&source, &figure})
+            for (auto filter : {plat::StretchFilter::Nearest, plat::StretchFilter::Bilinear}) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.dest.Left << "," << c.dest.Top << " filter " << static_cast<int>(filter)
+                             << " master " << c.masterAlpha << (picture == &figure ? " figure" : ""));
+                Image direct = backdrop;
+                plat::StretchImage(direct, c.dest, *picture, c.part, filter, c.masterAlpha, c.brightness);
+                plat::StretchedImage kept;
+                plat::StretchInto(kept, *picture, c.part, c.dest.Width(), c.dest.Height(), filter);
+                Image later = backdrop;
+                plat::DrawStretchedImage(later, c.dest.Left, c.dest.Top, kept, c.masterAlpha, c.brightness);
+                EXPECT_EQ(later.Pixels, direct.Pixels);
+                EXPECT_NE(direct.Pixels, backdrop.Pixels);
+            }
+    // Nothing to keep: an empty part or size draws nothing.
+    plat::StretchedImage none;
+    plat::StretchInto(none, source, {9, 9, 12, 12}, 4, 4, plat::StretchFilter::Bilinear);
+    EXPECT_TRUE(none.Empty());
+    Image target = backdrop;
+    plat::DrawStretchedImage(target, 0, 0, none);
+    EXPECT_EQ(target.Pixels, backdrop.Pixels);
+}
+
 TEST(ImageDraw, AlphaFromGreyPictures) {
     Image grey = plat::MakeImage(2, 1);
     grey.At(0, 0) = Rgb(0, 0, 0);
@@ -232,8 +324,7 @@ TEST(ImageDraw, AlphaFromGreyPictures) {
     Image sample = plat::MakeImage(3, 1);
     sample.Pixels = {Argb(0, 1, 2, 3), Argb(128, 4, 5, 6), Argb(255, 7, 8, 9)};
     Image alpha = plat::AlphaToGrey(sample);
-    EXPECT_EQ(alpha.Pixels,
-              (plat::PixelVector{Rgb(0, 0, 0), Rgb(128, 128, 128), Rgb(255, 255, 255)}));
+    EXPECT_EQ(alpha.Pixels, (plat::PixelVector{Rgb(0, 0, 0), Rgb(128, 128, 128), Rgb(255, 255, 255)}));
     Image restored = sample;
     for (std::uint32_t& p : restored.Pixels)
         p |= 0xFF000000u;
