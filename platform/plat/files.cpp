@@ -58,6 +58,14 @@ std::string WriteDurable(const std::string& path, const std::string& bytes) {
     return reason;
 }
 
+// One read, again when a signal interrupted it: the bytes read, 0 at the end, -1 on an error.
+ssize_t ReadRetrying(int fd, char* to, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd, to, size);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
 std::function<bool(const std::string&)>& ReplaceFault() {
     static std::function<bool(const std::string&)> fault;
     return fault;
@@ -77,12 +85,15 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
         SetError(error, ErrnoText());
         return std::nullopt;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        SetError(error, "larger than " + std::to_string(maxBytes) + " bytes");
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        SetError(error, why);
         ::close(fd);
         return std::nullopt;
-    }
+    };
+    const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return fail(tooLarge);
     std::string bytes;
     // A regular file is read straight into its full size; what it grew by since, or what a
     // pipe gives, follows in pieces.
@@ -90,13 +101,8 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
         bytes.resize(static_cast<std::size_t>(st.st_size));
         std::size_t got = 0;
         while (got < bytes.size()) {
-            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                SetError(error, ErrnoText());
-                ::close(fd);
-                return std::nullopt;
-            }
+            const ssize_t n = ReadRetrying(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0) return fail(ErrnoText());
             if (n == 0) break;
             got += static_cast<std::size_t>(n);
         }
@@ -104,20 +110,11 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
     }
     char buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            SetError(error, ErrnoText());
-            ::close(fd);
-            return std::nullopt;
-        }
+        const ssize_t n = ReadRetrying(fd, buffer, sizeof buffer);
+        if (n < 0) return fail(ErrnoText());
         if (n == 0) break;
         // A file that grows while it is read is held to the same limit.
-        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {
-            SetError(error, "larger than " + std::to_string(maxBytes) + " bytes");
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) return fail(tooLarge);
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
