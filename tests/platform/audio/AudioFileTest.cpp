@@ -207,6 +207,38 @@ TEST_F(AudioTest, ResamplingLeavesNoImagesOfTheSource) {
     FMOD_Sound_Release(sound);
 }
 
+// Channels of one rate are resampled together, yet each keeps its own gains, its own position
+// (what of it has been heard) and its own end; stopping one leaves the others as they were.
+TEST_F(AudioTest, ChannelsOfOneRateKeepTheirOwnGainsPositionsAndEnds) {
+    Start(2, 48000);
+    FMOD_CHANNEL left = Play(Sound(WriteConstant(dir_, "left.mvx", 0.5f, 44100, 22050), kLooping), 1);
+    FMOD_Channel_SetPan(left, -1);
+    plat::audio::RenderCapture(4800);
+    EXPECT_NEAR(Position(left), 100u, 1);
+
+    FMOD_CHANNEL right = Play(Sound(WriteConstant(dir_, "right.mvx", 0.25f, 11025, 22050)), 2);
+    FMOD_Channel_SetPan(right, 1);
+    std::vector<float> mix = plat::audio::RenderCapture(4800);
+    long heardFrom = 0; // the first frame with the new sound at half its level
+    while (heardFrom < 4800 && mix[2 * heardFrom + 1] < 0.125f)
+        ++heardFrom;
+    EXPECT_LT(heardFrom, 480) << "starts within 10 ms";
+    std::vector<float> settled(mix.begin() + 2 * (heardFrom + 480), mix.end());
+    ExpectEveryFrame(settled, {0.5f, 0.25f}, 1e-3f);
+    EXPECT_NEAR(Position(left), 200u, 1);
+    EXPECT_NEAR(Position(right), (4800 - heardFrom) / 48, 1);
+
+    FMOD_Channel_Stop(left);
+    mix = plat::audio::RenderCapture(4800);
+    ExpectEveryFrame({mix.begin() + 2 * 480, mix.end()}, {0, 0.25f}, 1e-3f);
+    EXPECT_NEAR(Position(right), (9600 - heardFrom) / 48, 1);
+
+    // The short sound ends (0.5 s) while nothing else plays on its rate; then all is silent.
+    mix = plat::audio::RenderCapture(19200);
+    EXPECT_EQ(Playing(right), 0);
+    ExpectEveryFrame({mix.end() - 2 * 2400, mix.end()}, {0, 0}, 1e-4f);
+}
+
 // A file cut off in its data plays up to the cut and then ends, as a sample and as a stream.
 TEST_F(AudioTest, TruncatedFilePlaysUpToTheCut) {
     Start();
