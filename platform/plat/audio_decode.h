@@ -1,6 +1,6 @@
-// Sound files into float frames through libsndfile, which finds the format from the content:
-// samples are read whole, streams are decoded ahead into a ring that the mixer reads from.
-// Internal to the audio library.
+// Sound files into float frames, the format found from the content (Ogg Vorbis through
+// libvorbisfile, everything else through libsndfile): samples are read whole, streams are
+// decoded ahead into a ring that the mixer reads from. Internal to the audio library.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-typedef struct sf_private_tag SNDFILE;
-
 namespace plat::audio {
 
 // Interleaved float frames of one or two channels.
@@ -18,6 +16,17 @@ struct PcmFormat {
     int Channels = 0; // 0 for a sound that could not be read
     int Rate = 0;
     std::int64_t Frames = 0;
+};
+
+// One open file, read in order from a frame it was moved to.
+class Decoder {
+public:
+    // The open file with its format, or nullptr with the reason. Only mono and stereo are played.
+    static std::unique_ptr<Decoder> Open(const std::string& path, PcmFormat* format, std::string* error);
+    virtual ~Decoder() = default;
+    // Up to frames interleaved frames; fewer only where the data ends or cannot be decoded further.
+    virtual std::size_t Read(float* to, std::size_t frames) = 0;
+    virtual bool Seek(std::int64_t frame) = 0;
 };
 
 // True for a readable file of at most seconds of sound; only its header is read.
@@ -32,7 +41,8 @@ bool LoadWhole(const std::string& path, PcmFormat* format, std::vector<float>* f
 // for the file.
 class Stream {
 public:
-    // The open stream with its first frames decoded, or nullptr with the reason.
+    // The open stream, or nullptr with the reason. It decodes nothing yet: the decode thread
+    // fills its ring, and until then the mixer finds it dry and waits at its first frame.
     static std::shared_ptr<Stream> Open(const std::string& path, bool loop, std::mutex& ringLock,
                                         std::string* error);
     ~Stream();
@@ -53,18 +63,17 @@ public:
     std::int64_t Position() const { return position_; } // frame of the read head
 
 private:
-    Stream(SNDFILE* file, const PcmFormat& format, bool loop, std::mutex& ringLock);
-    void FillLocked(std::size_t limit = SIZE_MAX); // until the ring is full or limit frames were added
+    Stream(std::unique_ptr<Decoder> decoder, const PcmFormat& format, bool loop, std::mutex& ringLock);
+    void FillLocked(); // until the ring is full or the file has ended
 
-    SNDFILE* file_;
+    std::unique_ptr<Decoder> decoder_; // under the file lock
     PcmFormat format_;
     bool loop_;
     std::mutex fileLock_;
-    std::vector<float> decoded_; // one read's worth, under the file lock
-    bool wrapped_ = false;       // the last read ended at the end of a looping file
+    bool wrapped_ = false; // the last read ended at the end of a looping file
 
-    std::mutex& ringLock_; // guards everything below
-    std::vector<float> ring_;
+    std::mutex& ringLock_; // guards everything below but the ring's free part, which the decoder
+    std::vector<float> ring_; // fills under the file lock alone
     std::size_t capacity_; // frames
     std::size_t readIndex_ = 0;
     std::size_t count_ = 0;

@@ -256,6 +256,43 @@ TEST_F(AudioTest, TruncatedFilePlaysUpToTheCut) {
     }
 }
 
+// An Ogg Vorbis file cut off or damaged in its data plays what decodes and then ends; looping,
+// it starts again each time instead of holding the decoder.
+TEST_F(AudioTest, DamagedOggVorbisPlaysWhatDecodes) {
+    Start();
+    WriteSound(dir_, "tone.mvx", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 1, 4 * 48000,
+               [](long f, int) { return Sine(f, 440, 48000); });
+    const std::string whole = dir_.Read("tone.mvx"); // mostly its headers' code books
+    const std::size_t damage = whole.size() * 3 / 4;
+    std::string scrambled = whole;
+    for (std::size_t i = damage; i < damage + 1000; ++i)
+        scrambled[i] = static_cast<char>(i * 131);
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut.mvx", whole.substr(0, damage)},
+        {"scrambled.mvx", scrambled},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = dir_.Write(name, bytes);
+        for (FMOD_MODE mode : {kOneShot, kLooping | FMOD_CREATESTREAM}) {
+            SCOPED_TRACE(mode);
+            FMOD_SOUND sound = Sound(path, mode);
+            FMOD_CHANNEL channel = Play(sound, 1);
+            std::vector<float> mix = plat::audio::RenderCapture(6 * 48000);
+            double energy = 0;
+            for (long f = 0; f < 4800; ++f)
+                energy += mix[2 * f] * mix[2 * f];
+            EXPECT_NEAR(std::sqrt(energy / 4800), 0.5 / std::sqrt(2.0), 0.02) << "the start plays";
+            const bool loop = mode & FMOD_LOOP_NORMAL;
+            EXPECT_EQ(Playing(channel), loop ? 1 : 0);
+            if (!loop) {
+                ExpectEveryFrame({mix.end() - 2 * 48000, mix.end()}, {0, 0});
+            }
+            FMOD_Sound_Release(sound);
+        }
+    }
+}
+
 // A file that cannot be played still gives a sound: silent, length 0, named once on stderr.
 TEST_F(AudioTest, UnplayableFilesGiveSilentSounds) {
     Start();
