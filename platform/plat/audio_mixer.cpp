@@ -388,13 +388,33 @@ void Mixer::UpdateGains(Channel& channel) {
 
 void Mixer::FillStreams() {
     std::vector<std::shared_ptr<plat::audio::Stream>> streams;
+    struct Spare {
+        std::size_t Bus;
+        std::uint32_t Made;
+        int Rate;
+        Resampler State;
+    };
+    std::vector<Spare> spares; // destroyed after the lock: a stale one is freed outside it
     {
         std::lock_guard lock(mutex_);
         for (const SoundSlot& sound : sounds_)
             if (sound.InUse && sound.Data.Stream) streams.push_back(sound.Data.Stream);
+        for (std::size_t b = 0; b < buses_.size(); ++b)
+            if (buses_[b].State && !buses_[b].SpareClean)
+                spares.push_back({b, buses_[b].Made, buses_[b].Rate, std::move(buses_[b].Spare)});
     }
     for (const auto& stream : streams)
         stream->Fill();
+    // Each bus gets a clean spare resampler: the one a start used up is cleared, else one is made.
+    for (Spare& spare : spares)
+        if (!spare.State || soxr_clear(spare.State.get()) != nullptr) spare.State = MakeResampler(spare.Rate);
+    std::lock_guard lock(mutex_);
+    for (Spare& spare : spares) {
+        Bus& bus = buses_[spare.Bus];
+        if (bus.Made != spare.Made || bus.Spare || !spare.State) continue;
+        bus.Spare = std::move(spare.State);
+        bus.SpareClean = true;
+    }
 }
 
 // --- The pull -------------------------------------------------------------------------------------
@@ -434,12 +454,11 @@ std::size_t Mixer::AddSource(Channel& channel, float* to, std::size_t frames) {
     return done;
 }
 
-// The bus of a source rate, made (or an idle one remade) when none plays that rate yet. The
-// resampler is libsoxr at its low-quality setting: a 16-bit-precise polyphase filter, which keeps
-// the images of the source's spectrum out of the audible band as interpolating between
-// neighbours does not. A channel that joins other playing channels starts after what the bus
-// holds (a few milliseconds); on a bus where nothing else plays it starts at once, and the tail
-// of a sound that ended there is dropped, as a channel's own resampler was reset for a new sound.
+// The bus of a source rate, made (or an idle one remade) when none plays that rate yet. A
+// channel that joins other playing channels starts after what the bus holds (a few
+// milliseconds); on a bus where nothing else plays it starts at once on the clean spare
+// resampler, and the tail of a sound that ended there is dropped, as a channel's own resampler
+// was reset for a new sound. (Without a clean spare yet it starts after the tail.)
 int Mixer::BusFor(int rate) {
     const auto playsOn = [&](std::size_t b) {
         return std::any_of(channels_.begin(), channels_.end(), [&](const Channel& c) {
@@ -454,21 +473,23 @@ int Mixer::BusFor(int rate) {
             if (buses_[b].Idle && !playsOn(b)) break;
         if (b == buses_.size()) buses_.emplace_back();
         Bus& bus = buses_[b];
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
-        soxr_error_t error = nullptr;
-        bus.State.reset(soxr_create(rate, outputRate_, static_cast<unsigned>(outputChannels_), &error, &io,
-                                    &quality, nullptr));
+        bus.State = MakeResampler(rate);
+        bus.Spare.reset();
+        bus.SpareClean = false;
+        ++bus.Made;
         bus.Rate = bus.State ? rate : 0; // without a resampler its channels stay silent
         bus.Ratio = static_cast<double>(outputRate_) / rate;
         bus.Offer =
             std::min(static_cast<std::size_t>(std::ceil(kBlockFrames / bus.Ratio)) + kLookAhead, kMostOffered);
         bus.Input.assign(bus.Offer * static_cast<std::size_t>(outputChannels_), 0.0f);
+        bus.Pending = 0;
+        bus.Stored = 0;
+        bus.Quiet = 0;
         bus.Idle = false;
-    }
-    Bus& bus = buses_[b];
-    if (!playsOn(b)) {
-        if (bus.State) soxr_clear(bus.State.get());
+    } else if (!playsOn(b) && buses_[b].SpareClean) {
+        Bus& bus = buses_[b];
+        std::swap(bus.State, bus.Spare);
+        bus.SpareClean = false;
         bus.Pending = 0;
         bus.Stored = 0;
         bus.Quiet = 0;
@@ -476,10 +497,20 @@ int Mixer::BusFor(int rate) {
     return static_cast<int>(b);
 }
 
+// The resampler is libsoxr at its low-quality setting: a 16-bit-precise polyphase filter, which
+// keeps the images of the source's spectrum out of the audible band as interpolating between
+// neighbours does not. nullptr when it cannot be made.
+Mixer::Resampler Mixer::MakeResampler(int rate) const {
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
+    soxr_error_t error = nullptr;
+    return Resampler(soxr_create(rate, outputRate_, static_cast<unsigned>(outputChannels_), &error, &io, &quality,
+                                 nullptr));
+}
+
 // A bus's frames at the output rate, added to out: its channels are mixed in as the resampler
 // asks for them, only as much as the output needs and the filter looks ahead, so what the bus
-// holds stays small (the positions subtract it). Once its channels are gone and their tail has
-// played, the bus rests.
+// holds stays small (the positions subtract it).
 void Mixer::MixBus(int index, float* out, std::size_t frames) {
     Bus& bus = buses_[static_cast<std::size_t>(index)];
     soxr_t state = bus.State.get();
@@ -518,10 +549,8 @@ void Mixer::MixBus(int index, float* out, std::size_t frames) {
         done += made;
         if (used == 0 && made == 0) break;
     }
+    // Its resampler now holds silence only: the bus rests until a channel plays on it again.
     if (bus.Quiet > static_cast<std::int64_t>(bus.Offer) + kTailFrames) {
-        soxr_clear(state);
-        bus.Pending = 0;
-        bus.Stored = 0;
         bus.Quiet = 0;
         bus.Idle = true;
     }

@@ -85,14 +85,21 @@ private:
     // The channels of one source rate other than the output's, mixed (with their gains, in the
     // output's layout) at that rate and then resampled together: resampling is linear, so one
     // band-limited resampler (libsoxr) per rate does what one per channel did. Made on the
-    // caller's thread when a channel starts a sound of a new rate, never in the pull.
+    // caller's thread when a channel starts a sound of a new rate, never in the pull. A spare
+    // resampler, cleared on the decode thread, lets a sound that starts on a bus where nothing
+    // plays start at once, without clearing (which costs as much as making one) on the
+    // caller's thread.
     struct ResamplerDeleter {
         void operator()(soxr_t resampler) const;
     };
+    using Resampler = std::unique_ptr<struct soxr, ResamplerDeleter>;
     struct Bus {
         int Rate = 0;
         double Ratio = 1.0; // output frames per source frame
-        std::unique_ptr<struct soxr, ResamplerDeleter> State;
+        Resampler State;
+        Resampler Spare;         // of the same rates; away while the decode thread clears it
+        bool SpareClean = false; // holds nothing
+        std::uint32_t Made = 0;  // counts the bus's remakes for another rate
         std::vector<float> Input; // source frames in the output's layout; the first Pending wait
         std::size_t Pending = 0;  // for the resampler
         std::size_t Offer = 0;    // the most frames offered to the resampler at once
@@ -109,6 +116,7 @@ private:
 
     std::size_t AddSource(Channel& channel, float* to, std::size_t frames);
     int BusFor(int rate);
+    Resampler MakeResampler(int rate) const;
     void MixBus(int bus, float* out, std::size_t frames);
     bool FeedBus(int bus, float* to, std::size_t frames);
     std::size_t Readable(Channel& channel, const float** frames);
