@@ -81,8 +81,8 @@ public:
         for (int holes = 0; done < frames && !ended_;) {
             float** pcm = nullptr;
             int link = 0;
-            const long got = ov_read_float(&file_, &pcm, static_cast<int>(std::min<std::size_t>(frames - done, INT_MAX)),
-                                           &link);
+            const long got = ov_read_float(
+                &file_, &pcm, static_cast<int>(std::min<std::size_t>(frames - done, INT_MAX)), &link);
             if (got == OV_HOLE && ++holes < kMostHoles) continue;
             const vorbis_info* info = got > 0 ? ov_info(&file_, link) : nullptr;
             // The end, a fault, or a chained part in another format: the sound ends there.
@@ -138,7 +138,8 @@ std::unique_ptr<Decoder> Decoder::Open(const std::string& path, PcmFormat* forma
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return OpenSndfile(path, format, error); // which names the reason as for any file
     char magic[4] = {};
-    const bool ogg = std::fread(magic, 1, sizeof magic, file) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
+    const bool ogg =
+        std::fread(magic, 1, sizeof magic, file) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
     if (ogg && std::fseek(file, 0, SEEK_SET) == 0) {
         auto vorbis = std::make_unique<VorbisDecoder>();
         bool notVorbis = false;

@@ -72,8 +72,10 @@ private:
     std::mutex fileLock_;
     bool wrapped_ = false; // the last read ended at the end of a looping file
 
-    std::mutex& ringLock_; // guards everything below but the ring's free part, which the decoder
-    std::vector<float> ring_; // fills under the file lock alone
+    // The ring lock guards everything below, but for the ring's free part: the decoder fills that
+    // under the file lock alone and hands the frames over under the ring lock.
+    std::mutex& ringLock_;
+    std::vector<float> ring_;
     std::size_t capacity_; // frames
     std::size_t readIndex_ = 0;
     std::size_t count_ = 0;

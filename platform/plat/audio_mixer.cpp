@@ -35,7 +35,7 @@ std::uint32_t MakeHandle(std::uint32_t generation, std::size_t slot) {
 }
 
 constexpr std::size_t kBlockFrames = 512; // output frames a bus makes at a time
-constexpr std::size_t kLookAhead = 64;     // source frames offered beyond a block's, for the filter
+constexpr std::size_t kLookAhead = 64;    // source frames offered beyond a block's, for the filter
 constexpr std::size_t kMostOffered = 16384;
 // Source frames of silence after which a bus's resampler holds nothing heard: more than the
 // filter's length at any rate.
@@ -333,8 +333,8 @@ bool Mixer::GetPositionMs(std::uint32_t handle, unsigned* ms) {
         // bus's time at which the output now is, and only those since it started or was moved.
         const Bus& bus = buses_[static_cast<std::size_t>(channel->Bus)];
         const double heard = static_cast<double>(bus.Taken) - static_cast<double>(bus.Pending) - bus.Stored;
-        frame -= std::clamp<std::int64_t>(static_cast<std::int64_t>(static_cast<double>(channel->FedUntil) - heard),
-                                          0, channel->Fed);
+        frame -= std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(static_cast<double>(channel->FedUntil) - heard), 0, channel->Fed);
         if (frame < 0) frame = data.Loop ? frame + data.Format.Frames : 0; // heard before the wrap
     }
     *ms = static_cast<unsigned>(FramesToMs(frame, data.Format.Rate));
@@ -479,8 +479,8 @@ int Mixer::BusFor(int rate) {
         ++bus.Made;
         bus.Rate = bus.State ? rate : 0; // without a resampler its channels stay silent
         bus.Ratio = static_cast<double>(outputRate_) / rate;
-        bus.Offer =
-            std::min(static_cast<std::size_t>(std::ceil(kBlockFrames / bus.Ratio)) + kLookAhead, kMostOffered);
+        bus.Offer = std::min(static_cast<std::size_t>(std::ceil(kBlockFrames / bus.Ratio)) + kLookAhead,
+                             kMostOffered);
         bus.Input.assign(bus.Offer * static_cast<std::size_t>(outputChannels_), 0.0f);
         bus.Pending = 0;
         bus.Stored = 0;
@@ -504,8 +504,8 @@ Mixer::Resampler Mixer::MakeResampler(int rate) const {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
     soxr_error_t error = nullptr;
-    return Resampler(soxr_create(rate, outputRate_, static_cast<unsigned>(outputChannels_), &error, &io, &quality,
-                                 nullptr));
+    return Resampler(soxr_create(rate, outputRate_, static_cast<unsigned>(outputChannels_), &error, &io,
+                                 &quality, nullptr));
 }
 
 // A bus's frames at the output rate, added to out: its channels are mixed in as the resampler
@@ -525,7 +525,8 @@ void Mixer::MixBus(int index, float* out, std::size_t frames) {
     for (std::size_t round = 0; done < frames && round < rounds; ++round) {
         const std::size_t want = std::min(kBlockFrames, frames - done);
         const std::size_t offer =
-            std::min(bus.Offer, static_cast<std::size_t>(std::ceil(static_cast<double>(want) / bus.Ratio)) + kLookAhead);
+            std::min(bus.Offer,
+                     static_cast<std::size_t>(std::ceil(static_cast<double>(want) / bus.Ratio)) + kLookAhead);
         if (bus.Pending < offer) {
             const std::size_t add = offer - bus.Pending;
             float* to = bus.Input.data() + bus.Pending * outputs;
@@ -538,10 +539,12 @@ void Mixer::MixBus(int index, float* out, std::size_t frames) {
             bus.Taken += static_cast<std::int64_t>(add);
         }
         std::size_t used = 0, made = 0;
-        if (soxr_process(state, bus.Input.data(), bus.Pending, &used, resampled_.data(), want, &made) != nullptr)
+        if (soxr_process(state, bus.Input.data(), bus.Pending, &used, resampled_.data(), want, &made) !=
+            nullptr)
             break;
         bus.Pending -= used;
-        std::memmove(bus.Input.data(), bus.Input.data() + used * outputs, bus.Pending * outputs * sizeof(float));
+        std::memmove(bus.Input.data(), bus.Input.data() + used * outputs,
+                     bus.Pending * outputs * sizeof(float));
         bus.Stored += static_cast<double>(used) - static_cast<double>(made) / bus.Ratio;
         float* to = out + done * outputs;
         for (std::size_t i = 0; i < made * outputs; ++i)

@@ -97,9 +97,9 @@ private:
         int Rate = 0;
         double Ratio = 1.0; // output frames per source frame
         Resampler State;
-        Resampler Spare;         // of the same rates; away while the decode thread clears it
-        bool SpareClean = false; // holds nothing
-        std::uint32_t Made = 0;  // counts the bus's remakes for another rate
+        Resampler Spare;          // of the same rates; away while the decode thread clears it
+        bool SpareClean = false;  // holds nothing
+        std::uint32_t Made = 0;   // counts the bus's remakes for another rate
         std::vector<float> Input; // source frames in the output's layout; the first Pending wait
         std::size_t Pending = 0;  // for the resampler
         std::size_t Offer = 0;    // the most frames offered to the resampler at once
