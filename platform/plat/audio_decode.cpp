@@ -1,7 +1,7 @@
 // Decoding for the audio library. The game's files are stored under names ending in ".mvx",
 // so the format is found from the content: an Ogg Vorbis file (the game's own sounds) goes to
-// libvorbisfile, which decodes it faster than libsndfile's Ogg reader does and opens it in a
-// third of the time; libsndfile reads every other format (WAV, FLAC, Ogg Opus, ...). Streams
+// libvorbisfile, which decodes it a little faster than libsndfile's Ogg reader and opens it in
+// a third of the time; libsndfile reads every other format (WAV, FLAC, Ogg Opus, ...). Streams
 // keep a ring of a third of a second ahead of the mixer, so a decode thread that wakes every few
 // milliseconds keeps them from running dry; they are decoded straight into the ring.
 #include "plat/audio_decode.h"
