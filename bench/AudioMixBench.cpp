@@ -61,17 +61,20 @@ void BM_MixOneSecondOfNineGameStreams(benchmark::State& state) {
 BENCHMARK(BM_MixOneSecondOfNineGameStreams)->Unit(benchmark::kMillisecond);
 
 // One second of each of the nine files decoded (at its own rate, interleaved), from its start
-// each time, through the decoder the mixer's streams use.
+// each time, through the decoder the mixer's streams use (for Ogg Vorbis, FFmpeg's).
 void BM_DecodeOneSecondOfNineGameStreams(benchmark::State& state) {
     std::vector<std::unique_ptr<plat::audio::Decoder>> decoders;
     std::vector<plat::audio::PcmFormat> formats;
     for (const std::string& file : kStreams) {
         plat::audio::PcmFormat format;
         std::string error;
-        if (auto decoder = plat::audio::Decoder::Open(kProject + file, &format, &error)) {
-            decoders.push_back(std::move(decoder));
-            formats.push_back(format);
+        auto decoder = plat::audio::Decoder::Open(kProject + file, &format, &error);
+        if (!decoder) continue;
+        if (decoder->IsVorbis()) {
+            if (auto faster = plat::audio::OpenFastVorbis(kProject + file, format, 0)) decoder = std::move(faster);
         }
+        decoders.push_back(std::move(decoder));
+        formats.push_back(format);
     }
     std::vector<float> frames(48000 * 2);
     for (auto _ : state) {

@@ -75,6 +75,7 @@ public:
     }
 
     bool IsOpen() const { return open_; }
+    bool IsVorbis() const override { return true; }
 
     std::size_t Read(float* to, std::size_t frames) override {
         std::size_t done = 0;
@@ -182,32 +183,52 @@ std::shared_ptr<Stream> Stream::Open(const std::string& path, bool loop, std::mu
     PcmFormat format;
     std::unique_ptr<Decoder> decoder = Decoder::Open(path, &format, error);
     if (!decoder) return nullptr;
-    return std::shared_ptr<Stream>(new Stream(std::move(decoder), format, loop, ringLock));
+    return std::shared_ptr<Stream>(new Stream(std::move(decoder), path, format, loop, ringLock));
 }
 
-Stream::Stream(std::unique_ptr<Decoder> decoder, const PcmFormat& format, bool loop, std::mutex& ringLock)
-    : decoder_(std::move(decoder)), format_(format), loop_(loop), ringLock_(ringLock),
+Stream::Stream(std::unique_ptr<Decoder> decoder, const std::string& path, const PcmFormat& format, bool loop,
+               std::mutex& ringLock)
+    : path_(path), format_(format), loop_(loop), decoder_(std::move(decoder)), ringLock_(ringLock),
       ring_(kRingFrames * format.Channels), capacity_(kRingFrames) {}
 
 Stream::~Stream() = default;
 
 void Stream::Fill() {
     std::lock_guard file(fileLock_);
+    if (!replaced_ && decoder_->IsVorbis()) {
+        // Here, on the decode thread: FFmpeg's open costs more than libvorbisfile's.
+        replaced_ = true;
+        if (auto faster = OpenFastVorbis(path_, format_, decodedTo_)) {
+            decoder_ = std::move(faster);
+            seekTo_ = -1; // it starts where the stream is
+        }
+    }
+    if (seekTo_ >= 0) {
+        const bool ok = decoder_->Seek(seekTo_);
+        seekTo_ = -1;
+        if (!ok) {
+            std::lock_guard ring(ringLock_);
+            endOfData_ = true;
+            return;
+        }
+    }
     FillLocked();
 }
 
+// Seeking the file is left to the next fill too: the caller (starting music again, say) does not
+// wait for it, and the mixer finds the stream dry until then.
 void Stream::Seek(std::int64_t frame) {
     std::lock_guard file(fileLock_);
-    bool ok = decoder_->Seek(frame);
+    seekTo_ = frame;
+    decodedTo_ = frame;
     {
         std::lock_guard ring(ringLock_);
         readIndex_ = count_ = 0;
-        endOfData_ = !ok;
+        endOfData_ = false;
         started_ = false;
         position_ = frame;
     }
     wrapped_ = false;
-    FillLocked();
 }
 
 // Decodes into the ring's free part outside the ring lock: the mixer reads only the frames
@@ -225,10 +246,12 @@ void Stream::FillLocked() {
         if (space == 0) return;
         const std::size_t want = std::min(space, kReadFrames);
         const std::size_t got = decoder_->Read(ring_.data() + write * channels, want);
+        decodedTo_ += static_cast<std::int64_t>(got);
         bool ended = false;
         if (got < want) {
             // A looping file starts again; one that gives nothing even right after the wrap
             // (or cannot seek) ends, so a damaged file never keeps this loop busy.
+            decodedTo_ = 0;
             if (loop_ && (got > 0 || !wrapped_) && decoder_->Seek(0))
                 wrapped_ = true;
             else

@@ -27,7 +27,12 @@ public:
     // Up to frames interleaved frames; fewer only where the data ends or cannot be decoded further.
     virtual std::size_t Read(float* to, std::size_t frames) = 0;
     virtual bool Seek(std::int64_t frame) = 0;
+    virtual bool IsVorbis() const { return false; } // libvorbisfile's, which a stream replaces
 };
+
+// FFmpeg's decoder of the Ogg Vorbis file with the given format (as libvorbisfile found it), at
+// frame at; nullptr when it does not take the file so.
+std::unique_ptr<Decoder> OpenFastVorbis(const std::string& path, const PcmFormat& format, std::int64_t at);
 
 // True for a readable file of at most seconds of sound; only its header is read.
 bool ShortSound(const std::string& path, double seconds);
@@ -35,10 +40,10 @@ bool ShortSound(const std::string& path, double seconds);
 // Reads the whole file. False (with the reason) when it cannot be read.
 bool LoadWhole(const std::string& path, PcmFormat* format, std::vector<float>* frames, std::string* error);
 
-// A file decoded ahead into a ring. The decoder side (Fill, Seek) runs on the main or the decode
-// thread and holds the stream's file lock while it reads, taking the ring lock (the mixer's)
-// only to hand over decoded frames. The mixer side runs with the ring lock held and never waits
-// for the file.
+// A file decoded ahead into a ring. The decoder side holds the stream's file lock: Fill (the
+// decode thread's) reads the file, taking the ring lock (the mixer's) only to hand over decoded
+// frames; Seek (the caller's) only drops the ring and says where the next fill starts. The
+// mixer side runs with the ring lock held and never waits for the file.
 class Stream {
 public:
     // The open stream, or nullptr with the reason. It decodes nothing yet: the decode thread
@@ -53,7 +58,7 @@ public:
 
     // Decoder side.
     void Fill();                   // decodes until the ring is full or the file has ended
-    void Seek(std::int64_t frame); // drops the ring, continues at frame and fills again
+    void Seek(std::int64_t frame); // drops the ring; the next fill continues at frame
 
     // Mixer side, ring lock held.
     std::size_t Readable(const float** frames) const; // frames in one piece at the read head
@@ -63,14 +68,19 @@ public:
     std::int64_t Position() const { return position_; } // frame of the read head
 
 private:
-    Stream(std::unique_ptr<Decoder> decoder, const PcmFormat& format, bool loop, std::mutex& ringLock);
+    Stream(std::unique_ptr<Decoder> decoder, const std::string& path, const PcmFormat& format, bool loop,
+           std::mutex& ringLock);
     void FillLocked(); // until the ring is full or the file has ended
 
-    std::unique_ptr<Decoder> decoder_; // under the file lock
+    const std::string path_;
     PcmFormat format_;
     bool loop_;
-    std::mutex fileLock_;
-    bool wrapped_ = false; // the last read ended at the end of a looping file
+    std::mutex fileLock_;              // guards the decoder's side
+    std::unique_ptr<Decoder> decoder_; // an Ogg Vorbis file's moves to FFmpeg's at the first fill
+    bool replaced_ = false;            // that was tried
+    std::int64_t decodedTo_ = 0;       // the file's frame that the decoder gives next
+    std::int64_t seekTo_ = -1;         // where the next fill moves the decoder first
+    bool wrapped_ = false;             // the last read ended at the end of a looping file
 
     // The ring lock guards everything below, but for the ring's free part: the decoder fills that
     // under the file lock alone and hands the frames over under the ring lock.

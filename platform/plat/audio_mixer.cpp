@@ -229,7 +229,7 @@ bool Mixer::Play(int index, std::uint32_t soundHandle, bool paused, std::uint32_
             if (!sound->Data.Stream->AtStart()) restart = sound->Data.Stream;
         }
     }
-    if (restart) restart->Seek(0); // reads the file, so outside the lock
+    if (restart) restart->Seek(0); // waits for the stream's file lock, so outside the lock
 
     std::lock_guard lock(mutex_);
     if (index < 0) {
@@ -316,7 +316,7 @@ bool Mixer::SetPositionMs(std::uint32_t handle, unsigned ms, bool* inRange) {
         }
         stream = data.Stream;
     }
-    stream->Seek(frame); // reads the file, so outside the lock
+    stream->Seek(frame); // waits for the stream's file lock, so outside the lock
     std::lock_guard lock(mutex_);
     if (Channel* channel = FindChannel(handle)) channel->Fed = 0;
     return true;

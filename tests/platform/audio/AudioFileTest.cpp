@@ -136,6 +136,38 @@ TEST_F(AudioTest, PositionsAndLengthsInMilliseconds) {
     }
 }
 
+// An Ogg Vorbis stream (decoded by another decoder than a sample of the same file) gives the
+// sample's frames: from the start, across the loop point, and from a position it was moved to.
+TEST_F(AudioTest, OggVorbisStreamsGiveTheSamplesFrames) {
+    Start();
+    const long frames = 72000; // more than a stream's ring
+    std::string path =
+        WriteSound(dir_, "chord.mvx", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, frames, [](long f, int c) {
+            return Sine(f, 440 + 110 * c, 48000, 0.3f) + Sine(f, 1250, 48000, 0.2f);
+        });
+    const auto render = [&](FMOD_MODE mode, unsigned from, int length) {
+        FMOD_SOUND sound = Sound(path, mode);
+        FMOD_CHANNEL channel = Play(sound, 1, true);
+        FMOD_Channel_SetPosition(channel, from, FMOD_TIMEUNIT_MS);
+        FMOD_Channel_SetPaused(channel, false);
+        std::vector<float> mix = plat::audio::RenderCapture(length);
+        FMOD_Sound_Release(sound);
+        return mix;
+    };
+    for (unsigned from : {0u, 700u}) {
+        SCOPED_TRACE(from);
+        const std::vector<float> sample = render(kLooping, from, 2 * frames + 1000);
+        const std::vector<float> stream = render(kLooping | FMOD_CREATESTREAM, from, 2 * frames + 1000);
+        double energy = 0;
+        for (float value : sample)
+            energy += value * value;
+        EXPECT_GT(energy, 1000.0) << "it sounds";
+        ASSERT_EQ(stream.size(), sample.size());
+        for (std::size_t i = 0; i < sample.size(); ++i)
+            ASSERT_NEAR(stream[i], sample[i], 1e-4f) << "frame " << i / 2;
+    }
+}
+
 // A stream plays on one channel at a time: playing it again moves it, from the start.
 TEST_F(AudioTest, StreamPlayedAgainMovesToItsNewChannel) {
     Start();
