@@ -23,19 +23,16 @@ constexpr int kMostErrors = 64;
 class AvVorbisDecoder final : public Decoder {
 public:
     AvVorbisDecoder() = default;
-    ~AvVorbisDecoder() override {
-        av_frame_free(&frame_);
-        av_packet_free(&packet_);
-        avcodec_free_context(&codec_);
-        avformat_close_input(&format_);
-    }
+    ~AvVorbisDecoder() override { Close(); }
     AvVorbisDecoder(const AvVorbisDecoder&) = delete;
     AvVorbisDecoder& operator=(const AvVorbisDecoder&) = delete;
 
     // False unless the file is Ogg Vorbis of exactly the expected channels and rate.
     bool Open(const std::string& path, const PcmFormat& expected) {
+        path_ = path;
         frames_ = expected.Frames;
         channels_ = expected.Channels;
+        rate_ = expected.Rate;
         packet_ = av_packet_alloc();
         frame_ = av_frame_alloc();
         if (!packet_ || !frame_) return false;
@@ -53,8 +50,10 @@ public:
         codec_ = codec ? avcodec_alloc_context3(codec) : nullptr;
         if (!codec_ || avcodec_parameters_to_context(codec_, parameters) < 0) return false;
         codec_->thread_count = 1;
-        codec_->pkt_timebase = format_->streams[stream_]->time_base;
-        return avcodec_open2(codec_, codec, nullptr) == 0 && codec_->sample_fmt == AV_SAMPLE_FMT_FLTP;
+        timeBase_ = format_->streams[stream_]->time_base;
+        codec_->pkt_timebase = timeBase_;
+        ready_ = avcodec_open2(codec_, codec, nullptr) == 0 && codec_->sample_fmt == AV_SAMPLE_FMT_FLTP;
+        return ready_;
     }
 
     std::size_t Read(float* to, std::size_t frames) override {
@@ -62,9 +61,10 @@ public:
         for (int errors = 0; done < frames && !ended_;) {
             if (have_) {
                 // The header's length ends the sound: the last page's own trim is not applied here.
-                const auto n = static_cast<std::size_t>(
+                const auto n = static_cast<std::size_t>(std::max<std::int64_t>(
                     std::min<std::int64_t>({frame_->nb_samples - offset_,
-                                            static_cast<std::int64_t>(frames - done), frames_ - next_}));
+                                            static_cast<std::int64_t>(frames - done), frames_ - next_}),
+                    0));
                 if (n == 0) {
                     ended_ = next_ >= frames_;
                     Drop();
@@ -115,8 +115,19 @@ public:
 
     bool Seek(std::int64_t frame) override {
         Drop();
+        if (changed_) {
+            // The decoder took on a later part's format: it starts again from the file.
+            Close();
+            changed_ = false;
+            Open(path_, {channels_, rate_, frames_});
+        }
+        if (!ready_) {
+            ended_ = true;
+            return false;
+        }
         flushed_ = false;
-        ended_ = av_seek_frame(format_, stream_, frame, AVSEEK_FLAG_BACKWARD) < 0;
+        ended_ = av_seek_frame(format_, stream_, av_rescale_q(frame, AVRational{1, rate_}, timeBase_),
+                               AVSEEK_FLAG_BACKWARD) < 0;
         avcodec_flush_buffers(codec_);
         next_ = frame;
         skipTo_ = frame;
@@ -129,12 +140,18 @@ private:
     void Take() {
         have_ = true;
         offset_ = 0;
+        if (frame_->ch_layout.nb_channels != channels_ || frame_->sample_rate != rate_ ||
+            frame_->format != AV_SAMPLE_FMT_FLTP) {
+            ended_ = changed_ = true; // a chained part in another format: the sound ends there
+            Drop();
+            return;
+        }
         if (skipTo_ < 0) return;
-        const std::int64_t at = frame_->best_effort_timestamp;
-        if (at == AV_NOPTS_VALUE) {
+        if (frame_->best_effort_timestamp == AV_NOPTS_VALUE) {
             skipTo_ = -1; // no time: it is taken for the frame asked for
             return;
         }
+        const std::int64_t at = av_rescale_q(frame_->best_effort_timestamp, timeBase_, AVRational{1, rate_});
         if (at + frame_->nb_samples <= skipTo_) {
             Drop();
             return;
@@ -146,15 +163,27 @@ private:
 
     void Drop() {
         have_ = false;
-        av_frame_unref(frame_);
+        if (frame_) av_frame_unref(frame_);
     }
 
+    void Close() {
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        avcodec_free_context(&codec_);
+        avformat_close_input(&format_);
+        have_ = false;
+        ready_ = false;
+    }
+
+    std::string path_;
+    bool ready_ = false; // opened whole
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     int stream_ = -1;
-    int channels_ = 0;
+    int channels_ = 0, rate_ = 0;
+    AVRational timeBase_{1, 1};
     std::int64_t frames_ = 0; // the length the header gives
     bool have_ = false;       // frame_ holds samples from offset_ on
     int offset_ = 0;
@@ -162,6 +191,7 @@ private:
     std::int64_t skipTo_ = 0; // after a seek (and at the start), the frame asked for; -1 once reached
     bool flushed_ = false;    // the file's data has all gone to the decoder
     bool ended_ = false;
+    bool changed_ = false; // a chained part in another format reached the decoder
 };
 
 } // namespace

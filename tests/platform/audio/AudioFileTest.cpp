@@ -289,7 +289,8 @@ TEST_F(AudioTest, TruncatedFilePlaysUpToTheCut) {
 }
 
 // An Ogg Vorbis file cut off or damaged in its data plays what decodes and then ends; looping,
-// it starts again each time instead of holding the decoder.
+// it starts again each time instead of holding the decoder. So does one that goes on in another
+// format (a chained file).
 TEST_F(AudioTest, DamagedOggVorbisPlaysWhatDecodes) {
     Start();
     WriteSound(dir_, "tone.mvx", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 1, 4 * 48000,
@@ -299,7 +300,10 @@ TEST_F(AudioTest, DamagedOggVorbisPlaysWhatDecodes) {
     std::string scrambled = whole;
     for (std::size_t i = damage; i < damage + 1000; ++i)
         scrambled[i] = static_cast<char>(i * 131);
+    WriteSound(dir_, "other.mvx", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, 44100,
+               [](long f, int) { return Sine(f, 880, 44100); });
     const std::pair<const char*, std::string> cases[] = {
+        {"chained.mvx", whole + dir_.Read("other.mvx")},
         {"cut.mvx", whole.substr(0, damage)},
         {"scrambled.mvx", scrambled},
     };
