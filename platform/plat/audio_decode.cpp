@@ -1,9 +1,10 @@
 // Decoding for the audio library. The game's files are stored under names ending in ".mvx",
 // so the format is found from the content: an Ogg Vorbis file (the game's own sounds) goes to
 // libvorbisfile, which decodes it a little faster than libsndfile's Ogg reader and opens it in
-// a third of the time; libsndfile reads every other format (WAV, FLAC, Ogg Opus, ...). Streams
-// keep a ring of a third of a second ahead of the mixer, so a decode thread that wakes every few
-// milliseconds keeps them from running dry; they are decoded straight into the ring.
+// a third of the time (a stream then moves to FFmpeg's faster decoder, audio_decode_av.cpp);
+// libsndfile reads every other format (WAV, FLAC, Ogg Opus, ...). Streams keep a ring of a third
+// of a second ahead of the mixer, so a decode thread that wakes every few milliseconds keeps
+// them from running dry; they are decoded straight into the ring.
 #include "plat/audio_decode.h"
 
 #include <algorithm>
@@ -67,8 +68,8 @@ public:
         }
         open_ = true;
         const vorbis_info* info = ov_info(&file_, -1);
-        channels_ = info->channels;
-        rate_ = static_cast<int>(info->rate);
+        channels_ = info ? info->channels : 0;
+        rate_ = info ? static_cast<int>(info->rate) : 0;
         *format = {channels_, rate_, std::max<ogg_int64_t>(ov_pcm_total(&file_, -1), 0)};
         *error = FormatError(*format);
         return error->empty();
