@@ -2,13 +2,15 @@
 // Vorbis, read from the built game folder): nine channels busy at once, each a looping stream
 // resampled to a 48 kHz stereo device, for one second of output. The figure holds the decoding
 // too, which in the game runs on the decode thread rather than in the pull; the two parts are
-// measured alone as well: decoding one second of the nine files, and resampling one second of
-// them to 48 kHz as the mixer does. Beside it, what starting a footstep costs the main thread.
+// measured alone as well: decoding one second of the nine files through the mixer's decoder,
+// and resampling one second of their sum (all nine share one rate, so the mixer has one bus and
+// one resampler) to 48 kHz. Beside them, what opening a music stream and starting a footstep
+// cost the main thread.
 #include "plat/audio.h"
+#include "plat/audio_decode.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <sndfile.h>
 #include <soxr.h>
 #include <string>
 #include <vector>
@@ -58,60 +60,81 @@ void BM_MixOneSecondOfNineGameStreams(benchmark::State& state) {
 }
 BENCHMARK(BM_MixOneSecondOfNineGameStreams)->Unit(benchmark::kMillisecond);
 
-// One second of each of the nine files decoded (at its own rate), from its start each time.
+// One second of each of the nine files decoded (at its own rate, interleaved), from its start
+// each time, through the decoder the mixer's streams use (for Ogg Vorbis, FFmpeg's).
 void BM_DecodeOneSecondOfNineGameStreams(benchmark::State& state) {
-    std::vector<SNDFILE*> files;
-    std::vector<SF_INFO> infos(kStreams.size());
-    for (std::size_t i = 0; i < kStreams.size(); ++i)
-        files.push_back(sf_open((kProject + kStreams[i]).c_str(), SFM_READ, &infos[i]));
-    std::vector<float> frames;
+    std::vector<std::unique_ptr<plat::audio::Decoder>> decoders;
+    std::vector<plat::audio::PcmFormat> formats;
+    for (const std::string& file : kStreams) {
+        plat::audio::PcmFormat format;
+        std::string error;
+        auto decoder = plat::audio::Decoder::Open(kProject + file, &format, &error);
+        if (!decoder) continue;
+        if (decoder->IsVorbis()) {
+            if (auto faster = plat::audio::OpenFastVorbis(kProject + file, format, 0)) decoder = std::move(faster);
+        }
+        decoders.push_back(std::move(decoder));
+        formats.push_back(format);
+    }
+    std::vector<float> frames(48000 * 2);
     for (auto _ : state) {
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (!files[i]) continue;
+        for (std::size_t i = 0; i < decoders.size(); ++i) {
             state.PauseTiming();
-            sf_seek(files[i], 0, SEEK_SET);
-            frames.resize(static_cast<std::size_t>(infos[i].samplerate) * infos[i].channels);
+            decoders[i]->Seek(0);
             state.ResumeTiming();
-            sf_readf_float(files[i], frames.data(), infos[i].samplerate);
+            decoders[i]->Read(frames.data(), static_cast<std::size_t>(formats[i].Rate));
             benchmark::DoNotOptimize(frames.data());
         }
     }
-    for (SNDFILE* f : files)
-        if (f) sf_close(f);
 }
 BENCHMARK(BM_DecodeOneSecondOfNineGameStreams)->Unit(benchmark::kMillisecond);
 
-// The same second of each file, decoded beforehand, resampled to 48 kHz with the mixer's
-// converter settings (libsoxr, low quality, interleaved floats).
+// The same second of the nine files, decoded and summed beforehand as the mixer's bus of their
+// rate holds them (stereo, the output's layout), resampled to 48 kHz with the mixer's converter
+// settings (libsoxr, low quality, interleaved floats).
 void BM_ResampleOneSecondOfNineGameStreams(benchmark::State& state) {
-    struct Source {
-        int Rate = 0, Channels = 0;
-        std::vector<float> Frames;
-    };
-    std::vector<Source> sources;
+    constexpr int kRate = 22050;
+    std::vector<float> bus(kRate * 2);
+    std::vector<float> frames(kRate * 2);
     for (const std::string& file : kStreams) {
-        SF_INFO info{};
-        SNDFILE* f = sf_open((kProject + file).c_str(), SFM_READ, &info);
-        if (!f) continue;
-        Source s{info.samplerate, info.channels, std::vector<float>(static_cast<std::size_t>(info.samplerate) * info.channels)};
-        s.Frames.resize(static_cast<std::size_t>(sf_readf_float(f, s.Frames.data(), info.samplerate)) * info.channels);
-        sf_close(f);
-        sources.push_back(std::move(s));
+        plat::audio::PcmFormat format;
+        std::string error;
+        auto decoder = plat::audio::Decoder::Open(kProject + file, &format, &error);
+        if (!decoder || format.Rate != kRate || format.Channels != 2) {
+            state.SkipWithError(("not a 22.05 kHz stereo file: " + file).c_str());
+            return;
+        }
+        const std::size_t got = decoder->Read(frames.data(), kRate);
+        for (std::size_t i = 0; i < got * 2; ++i)
+            bus[i] += 0.3f * frames[i];
     }
     std::vector<float> out(48000 * 2 + 4096);
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
     for (auto _ : state) {
-        for (const Source& s : sources) {
-            const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-            const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
-            std::size_t done = 0;
-            soxr_oneshot(s.Rate, 48000, static_cast<unsigned>(s.Channels), s.Frames.data(),
-                         s.Frames.size() / static_cast<std::size_t>(s.Channels), nullptr, out.data(),
-                         out.size() / static_cast<std::size_t>(s.Channels), &done, &io, &quality, nullptr);
-            benchmark::DoNotOptimize(out.data());
-        }
+        std::size_t done = 0;
+        soxr_oneshot(kRate, 48000, 2, bus.data(), kRate, nullptr, out.data(), out.size() / 2, &done, &io, &quality,
+                     nullptr);
+        benchmark::DoNotOptimize(out.data());
     }
 }
 BENCHMARK(BM_ResampleOneSecondOfNineGameStreams)->Unit(benchmark::kMillisecond);
+
+// A scene change replaces the music: what opening the new stream costs the caller (its release,
+// the file's closing, is left out).
+void BM_OpenGameStream(benchmark::State& state) {
+    System system;
+    const std::string path = kProject + kStreams[0];
+    for (auto _ : state) {
+        FMOD_SOUND sound;
+        FMOD_System_CreateSound(system.Handle, path.c_str(),
+                                FMOD_SOFTWARE | FMOD_LOOP_NORMAL | FMOD_2D | FMOD_CREATESTREAM, nullptr, &sound);
+        state.PauseTiming();
+        FMOD_Sound_Release(sound);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenGameStream)->Unit(benchmark::kMicrosecond);
 
 // The sound layer loads the step sound of a scene as a stream and starts it again at every step.
 void BM_StartFootstep(benchmark::State& state) {

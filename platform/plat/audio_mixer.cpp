@@ -1,11 +1,13 @@
-// The mixer: sounds and channels behind generation-checked handles, and the pull that mixes
-// each playing channel in blocks: read (and resample) its source, then add it to every output
-// with the channel's gains, which fold its eight speaker levels down to the device's layout.
+// The mixer: sounds and channels behind generation-checked handles, and the pull that adds each
+// playing channel's source to every output with the channel's gains, which fold its eight
+// speaker levels down to the device's layout. A channel at the output's rate is added straight
+// into the output; the others are added into the bus of their rate, whose sum is resampled once.
 // The pull holds the lock for the whole mix; nothing that holds the lock reads a file.
 #include "plat/audio_mixer.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <soxr.h>
@@ -32,7 +34,12 @@ std::uint32_t MakeHandle(std::uint32_t generation, std::size_t slot) {
     return generation << kSlotBits | static_cast<std::uint32_t>(slot);
 }
 
-constexpr std::size_t kBlockFrames = 512;
+constexpr std::size_t kBlockFrames = 512; // output frames a bus makes at a time
+constexpr std::size_t kLookAhead = 64;    // source frames offered beyond a block's, for the filter
+constexpr std::size_t kMostOffered = 16384;
+// Source frames of silence after which a bus's resampler holds nothing heard: more than the
+// filter's length at any rate.
+constexpr std::int64_t kTailFrames = 4096;
 constexpr float kCentreFold = 0.70710678f;
 
 // Which side of the listener an output is on: it takes that side of a stereo source and of the
@@ -149,7 +156,7 @@ void Accumulate(const Gains& gains, int sourceChannels, int outputs, const float
 
 Mixer::Mixer(int outputChannels, int outputRate, int channelCount)
     : outputChannels_(outputChannels), outputRate_(outputRate), channels_(channelCount),
-      resamplers_(static_cast<std::size_t>(channelCount)), block_(kBlockFrames * 2) {
+      resampled_(kBlockFrames * static_cast<std::size_t>(outputChannels)) {
     assert(outputChannels == 1 || outputChannels == 2 || outputChannels == 4 || outputChannels == 6 ||
            outputChannels == 8);
 }
@@ -222,7 +229,7 @@ bool Mixer::Play(int index, std::uint32_t soundHandle, bool paused, std::uint32_
             if (!sound->Data.Stream->AtStart()) restart = sound->Data.Stream;
         }
     }
-    if (restart) restart->Seek(0); // reads the file, so outside the lock
+    if (restart) restart->Seek(0); // waits for the stream's file lock, so outside the lock
 
     std::lock_guard lock(mutex_);
     if (index < 0) {
@@ -237,21 +244,8 @@ bool Mixer::Play(int index, std::uint32_t soundHandle, bool paused, std::uint32_
     channel.Generation = NextGeneration();
     channel.Sound = soundSlot;
     channel.Paused = paused;
-    const PcmFormat& format = sounds_[soundSlot].Data.Format;
-    channel.Ratio = format.Rate > 0 ? static_cast<double>(outputRate_) / format.Rate : 1.0;
-    // The resampler is made here, on the caller's thread, never in the pull.
-    Resampler& resampler = resamplers_[static_cast<std::size_t>(index)];
-    const int sourceChannels = std::max(format.Channels, 1);
-    if (channel.Ratio != 1.0 &&
-        (!resampler.State || resampler.Channels != sourceChannels || resampler.Rate != format.Rate)) {
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
-        soxr_error_t error = nullptr;
-        resampler.State.reset(soxr_create(format.Rate, outputRate_, static_cast<unsigned>(sourceChannels), &error,
-                                          &io, &quality, nullptr));
-        resampler.Channels = resampler.State ? sourceChannels : 0;
-        resampler.Rate = resampler.State ? format.Rate : 0;
-    }
+    const int rate = sounds_[soundSlot].Data.Format.Rate;
+    if (rate > 0 && rate != outputRate_) channel.Bus = BusFor(rate);
     UpdateGains(channel);
     *channelHandle = MakeHandle(channel.Generation, static_cast<std::size_t>(index));
     return true;
@@ -315,16 +309,16 @@ bool Mixer::SetPositionMs(std::uint32_t handle, unsigned ms, bool* inRange) {
         frame = static_cast<std::int64_t>(ms) * data.Format.Rate / 1000;
         *inRange = frame < data.Format.Frames;
         if (!*inRange) return true;
-        channel->Primed = false;
+        channel->Fed = 0;
         if (!data.Stream) {
             channel->Position = frame;
             return true;
         }
         stream = data.Stream;
     }
-    stream->Seek(frame); // reads the file, so outside the lock
+    stream->Seek(frame); // waits for the stream's file lock, so outside the lock
     std::lock_guard lock(mutex_);
-    if (Channel* channel = FindChannel(handle)) channel->Primed = false;
+    if (Channel* channel = FindChannel(handle)) channel->Fed = 0;
     return true;
 }
 
@@ -334,8 +328,13 @@ bool Mixer::GetPositionMs(std::uint32_t handle, unsigned* ms) {
     if (!channel) return false;
     const SoundData& data = DataOf(*channel);
     std::int64_t frame = data.Stream ? data.Stream->Position() : channel->Position;
-    if (channel->Primed) {
-        frame -= static_cast<std::int64_t>(channel->Held);
+    if (channel->Bus >= 0) {
+        // Less what its bus has taken but not yet played: the frames the channel gave since the
+        // bus's time at which the output now is, and only those since it started or was moved.
+        const Bus& bus = buses_[static_cast<std::size_t>(channel->Bus)];
+        const double heard = static_cast<double>(bus.Taken) - static_cast<double>(bus.Pending) - bus.Stored;
+        frame -= std::clamp<std::int64_t>(
+            static_cast<std::int64_t>(static_cast<double>(channel->FedUntil) - heard), 0, channel->Fed);
         if (frame < 0) frame = data.Loop ? frame + data.Format.Frames : 0; // heard before the wrap
     }
     *ms = static_cast<unsigned>(FramesToMs(frame, data.Format.Rate));
@@ -389,13 +388,33 @@ void Mixer::UpdateGains(Channel& channel) {
 
 void Mixer::FillStreams() {
     std::vector<std::shared_ptr<plat::audio::Stream>> streams;
+    struct Spare {
+        std::size_t Bus;
+        std::uint32_t Made;
+        int Rate;
+        Resampler State;
+    };
+    std::vector<Spare> spares; // destroyed after the lock: a stale one is freed outside it
     {
         std::lock_guard lock(mutex_);
         for (const SoundSlot& sound : sounds_)
             if (sound.InUse && sound.Data.Stream) streams.push_back(sound.Data.Stream);
+        for (std::size_t b = 0; b < buses_.size(); ++b)
+            if (buses_[b].State && !buses_[b].SpareClean)
+                spares.push_back({b, buses_[b].Made, buses_[b].Rate, std::move(buses_[b].Spare)});
     }
     for (const auto& stream : streams)
         stream->Fill();
+    // Each bus gets a clean spare resampler: the one a start used up is cleared, else one is made.
+    for (Spare& spare : spares)
+        if (!spare.State || soxr_clear(spare.State.get()) != nullptr) spare.State = MakeResampler(spare.Rate);
+    std::lock_guard lock(mutex_);
+    for (Spare& spare : spares) {
+        Bus& bus = buses_[spare.Bus];
+        if (bus.Made != spare.Made || bus.Spare || !spare.State) continue;
+        bus.Spare = std::move(spare.State);
+        bus.SpareClean = true;
+    }
 }
 
 // --- The pull -------------------------------------------------------------------------------------
@@ -404,82 +423,155 @@ void Mixer::Mix(float* out, std::size_t frames) {
     const std::size_t samples = frames * outputChannels_;
     std::fill(out, out + samples, 0.0f);
     std::lock_guard lock(mutex_);
-    for (Channel& channel : channels_)
-        if (channel.Sound >= 0 && !channel.Paused) MixChannel(channel, out, frames);
+    for (Channel& channel : channels_) {
+        if (channel.Sound < 0 || channel.Paused) continue;
+        if (channel.Bus < 0)
+            AddSource(channel, out, frames);
+        else
+            buses_[static_cast<std::size_t>(channel.Bus)].Idle = false;
+    }
+    for (std::size_t bus = 0; bus < buses_.size(); ++bus)
+        if (!buses_[bus].Idle) MixBus(static_cast<int>(bus), out, frames);
     for (std::size_t i = 0; i < samples; ++i)
         out[i] = Clamp(out[i], -1, 1);
 }
 
-void Mixer::MixChannel(Channel& channel, float* out, std::size_t frames) {
-    const bool stereo = DataOf(channel).Format.Channels == 2;
-    const auto index = static_cast<std::size_t>(&channel - channels_.data());
-    for (std::size_t done = 0; done < frames;) {
-        std::size_t want = std::min(kBlockFrames, frames - done);
-        std::size_t got = Pull(index, block_.data(), want);
-        float* to = out + done * outputChannels_;
-        Accumulate(channel.Gains, stereo ? 2 : 1, outputChannels_, block_.data(), got, to);
-        done += got;
-        if (got < want) {
-            // Out of frames: a finished sound stops; a stream that ran dry stays silent until
-            // the decoder catches up.
-            if (Finished(channel)) channel.Sound = -1;
-            return;
-        }
-    }
-}
-
-// Frames of a channel's source at the output rate: copied when the rates agree, else through
-// the channel's resampler. Fewer than asked when the source has no more frames for now.
-std::size_t Mixer::Pull(std::size_t index, float* to, std::size_t frames) {
-    Channel& channel = channels_[index];
-    if (channel.Ratio != 1.0) return Resample(index, to, frames);
-    const std::size_t c = static_cast<std::size_t>(DataOf(channel).Format.Channels);
+// Adds up to frames of the channel's source, with its gains, to frames in the output's layout;
+// the frames it had. A finished sound stops; a stream that ran dry stays silent until the
+// decoder catches up.
+std::size_t Mixer::AddSource(Channel& channel, float* to, std::size_t frames) {
+    const int sourceChannels = DataOf(channel).Format.Channels == 2 ? 2 : 1;
     std::size_t done = 0;
     const float* span;
     while (done < frames) {
-        std::size_t n = std::min(Readable(channel, &span), frames - done);
+        const std::size_t n = std::min(Readable(channel, &span), frames - done);
         if (n == 0) break;
-        std::memcpy(to + done * c, span, n * c * sizeof(float));
+        Accumulate(channel.Gains, sourceChannels, outputChannels_, span, n, to + done * outputChannels_);
         Consume(channel, n);
         done += n;
     }
+    if (done < frames && Finished(channel)) channel.Sound = -1;
     return done;
 }
 
-// A band-limited resampler (libsoxr at its low-quality setting: a 16-bit-precise polyphase
-// filter) keeps the images of the source's spectrum out of the audible band, which interpolating
-// between neighbours does not. It holds its filter's look-ahead; at the end of a sound that is
-// flushed out before the channel counts as done.
-std::size_t Mixer::Resample(std::size_t index, float* to, std::size_t frames) {
-    Channel& channel = channels_[index];
-    Resampler& resampler = resamplers_[index];
-    soxr_t state = resampler.State.get();
-    if (!state) return 0; // no resampler could be made: silent
-    const std::size_t c = static_cast<std::size_t>(resampler.Channels);
-    if (!channel.Primed) {
-        soxr_clear(state);
-        channel.Primed = true;
-        channel.Held = 0;
+// The bus of a source rate, made (or an idle one remade) when none plays that rate yet. A
+// channel that joins other playing channels starts after what the bus holds (a few
+// milliseconds); on a bus where nothing else plays it starts at once on the clean spare
+// resampler, and the tail of a sound that ended there is dropped, as a channel's own resampler
+// was reset for a new sound. (Without a clean spare yet it starts after the tail.)
+int Mixer::BusFor(int rate) {
+    const auto playsOn = [&](std::size_t b) {
+        return std::any_of(channels_.begin(), channels_.end(), [&](const Channel& c) {
+            return c.Sound >= 0 && !c.Paused && c.Bus == static_cast<int>(b);
+        });
+    };
+    std::size_t b = 0;
+    while (b < buses_.size() && buses_[b].Rate != rate)
+        ++b;
+    if (b == buses_.size()) {
+        for (b = 0; b < buses_.size(); ++b)
+            if (buses_[b].Idle && !playsOn(b)) break;
+        if (b == buses_.size()) buses_.emplace_back();
+        Bus& bus = buses_[b];
+        bus.State = MakeResampler(rate);
+        bus.Spare.reset();
+        bus.SpareClean = false;
+        ++bus.Made;
+        bus.Rate = bus.State ? rate : 0; // without a resampler its channels stay silent
+        bus.Ratio = static_cast<double>(outputRate_) / rate;
+        bus.Offer = std::min(static_cast<std::size_t>(std::ceil(kBlockFrames / bus.Ratio)) + kLookAhead,
+                             kMostOffered);
+        bus.Input.assign(bus.Offer * static_cast<std::size_t>(outputChannels_), 0.0f);
+        bus.Pending = 0;
+        bus.Stored = 0;
+        bus.Quiet = 0;
+        bus.Idle = false;
+    } else if (!playsOn(b) && buses_[b].SpareClean) {
+        Bus& bus = buses_[b];
+        std::swap(bus.State, bus.Spare);
+        bus.SpareClean = false;
+        bus.Pending = 0;
+        bus.Stored = 0;
+        bus.Quiet = 0;
     }
+    return static_cast<int>(b);
+}
+
+// The resampler is libsoxr at its low-quality setting: a 16-bit-precise polyphase filter, which
+// keeps the images of the source's spectrum out of the audible band as interpolating between
+// neighbours does not. nullptr when it cannot be made.
+Mixer::Resampler Mixer::MakeResampler(int rate) const {
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
+    soxr_error_t error = nullptr;
+    return Resampler(soxr_create(rate, outputRate_, static_cast<unsigned>(outputChannels_), &error, &io,
+                                 &quality, nullptr));
+}
+
+// A bus's frames at the output rate, added to out: its channels are mixed in as the resampler
+// asks for them, only as much as the output needs and the filter looks ahead, so what the bus
+// holds stays small (the positions subtract it).
+void Mixer::MixBus(int index, float* out, std::size_t frames) {
+    Bus& bus = buses_[static_cast<std::size_t>(index)];
+    soxr_t state = bus.State.get();
+    if (!state) {
+        bus.Idle = true; // its channels stay silent
+        return;
+    }
+    const auto outputs = static_cast<std::size_t>(outputChannels_);
     std::size_t done = 0;
-    while (done < frames) {
-        const float* span = nullptr;
-        const std::size_t available = Readable(channel, &span);
-        const bool end = available == 0 && Finished(channel);
-        if (available == 0 && !end) break; // a stream that ran dry: wait for the decoder
-        // Only as much input as the output needs and the filter looks ahead, so the store stays
-        // small (the position subtracts it).
-        const auto needed = static_cast<std::size_t>(static_cast<double>(frames - done) / channel.Ratio) + 64;
+    // A bound for a rate so far above the output's that a block cannot be made from one offer.
+    const std::size_t rounds = 8 + 4 * (frames / kBlockFrames);
+    for (std::size_t round = 0; done < frames && round < rounds; ++round) {
+        const std::size_t want = std::min(kBlockFrames, frames - done);
+        const std::size_t offer =
+            std::min(bus.Offer,
+                     static_cast<std::size_t>(std::ceil(static_cast<double>(want) / bus.Ratio)) + kLookAhead);
+        if (bus.Pending < offer) {
+            const std::size_t add = offer - bus.Pending;
+            float* to = bus.Input.data() + bus.Pending * outputs;
+            std::fill(to, to + add * outputs, 0.0f);
+            if (FeedBus(index, to, add))
+                bus.Quiet = 0;
+            else
+                bus.Quiet += static_cast<std::int64_t>(add);
+            bus.Pending = offer;
+            bus.Taken += static_cast<std::int64_t>(add);
+        }
         std::size_t used = 0, made = 0;
-        if (soxr_process(state, end ? nullptr : span, std::min(available, needed), &used, to + done * c,
-                         frames - done, &made) != nullptr)
+        if (soxr_process(state, bus.Input.data(), bus.Pending, &used, resampled_.data(), want, &made) !=
+            nullptr)
             break;
-        Consume(channel, used);
+        bus.Pending -= used;
+        std::memmove(bus.Input.data(), bus.Input.data() + used * outputs,
+                     bus.Pending * outputs * sizeof(float));
+        bus.Stored += static_cast<double>(used) - static_cast<double>(made) / bus.Ratio;
+        float* to = out + done * outputs;
+        for (std::size_t i = 0; i < made * outputs; ++i)
+            to[i] += resampled_[i];
         done += made;
-        channel.Held += static_cast<double>(used) - static_cast<double>(made) / channel.Ratio;
         if (used == 0 && made == 0) break;
     }
-    return done;
+    // Its resampler now holds silence only: the bus rests until a channel plays on it again.
+    if (bus.Quiet > static_cast<std::int64_t>(bus.Offer) + kTailFrames) {
+        bus.Quiet = 0;
+        bus.Idle = true;
+    }
+}
+
+// Adds frames of every playing channel of the bus to to; false when none plays.
+bool Mixer::FeedBus(int index, float* to, std::size_t frames) {
+    const std::int64_t start = buses_[static_cast<std::size_t>(index)].Taken;
+    bool playing = false;
+    for (Channel& channel : channels_) {
+        if (channel.Bus != index || channel.Sound < 0 || channel.Paused) continue;
+        playing = true;
+        const std::size_t got = AddSource(channel, to, frames);
+        if (got == 0) continue;
+        channel.Fed += static_cast<std::int64_t>(got);
+        channel.FedUntil = start + static_cast<std::int64_t>(got);
+    }
+    return playing;
 }
 
 void Mixer::ResamplerDeleter::operator()(soxr_t resampler) const {

@@ -7,11 +7,11 @@
 
 #include <array>
 #include <cstdint>
-
-typedef struct soxr* soxr_t;
 #include <memory>
 #include <mutex>
 #include <vector>
+
+typedef struct soxr* soxr_t;
 
 namespace plat::audio {
 
@@ -78,18 +78,35 @@ private:
         SpeakerLevels Levels{1, 1, 1, 1, 1, 1, 1, 1};
         plat::audio::Gains Gains{};
         std::int64_t Position = 0; // read head of a sample
-        double Ratio = 1.0;        // output frames per source frame
-        bool Primed = false;       // the resampler has been reset for the current read head
-        double Held = 0;           // source frames read but not yet heard (the resampler's store)
+        int Bus = -1;              // the bus of its source's rate; -1 at the output rate
+        std::int64_t Fed = 0;      // source frames given to the bus since the start or the last seek
+        std::int64_t FedUntil = 0; // the bus's time after the last of them
     };
-    // A channel's band-limited resampler (libsoxr), made on the caller's thread when the
-    // channel starts a sound of another rate or channel count, kept while they stay.
+    // The channels of one source rate other than the output's, mixed (with their gains, in the
+    // output's layout) at that rate and then resampled together: resampling is linear, so one
+    // band-limited resampler (libsoxr) per rate does what one per channel did. Made on the
+    // caller's thread when a channel starts a sound of a new rate, never in the pull. A spare
+    // resampler, cleared on the decode thread, lets a sound that starts on a bus where nothing
+    // plays start at once, without clearing (which costs as much as making one) on the
+    // caller's thread.
     struct ResamplerDeleter {
         void operator()(soxr_t resampler) const;
     };
-    struct Resampler {
-        std::unique_ptr<struct soxr, ResamplerDeleter> State;
-        int Channels = 0, Rate = 0;
+    using Resampler = std::unique_ptr<struct soxr, ResamplerDeleter>;
+    struct Bus {
+        int Rate = 0;
+        double Ratio = 1.0; // output frames per source frame
+        Resampler State;
+        Resampler Spare;          // of the same rates; away while the decode thread clears it
+        bool SpareClean = false;  // holds nothing
+        std::uint32_t Made = 0;   // counts the bus's remakes for another rate
+        std::vector<float> Input; // source frames in the output's layout; the first Pending wait
+        std::size_t Pending = 0;  // for the resampler
+        std::size_t Offer = 0;    // the most frames offered to the resampler at once
+        std::int64_t Taken = 0;   // the bus's time: source frames mixed into it so far
+        double Stored = 0;        // source frames the resampler took but has not given out
+        std::int64_t Quiet = 0;   // source frames since the last channel went; idle after its tail
+        bool Idle = true;
     };
 
     SoundSlot* FindSound(std::uint32_t handle);
@@ -97,9 +114,11 @@ private:
     void UpdateGains(Channel& channel);
     const SoundData& DataOf(const Channel& channel) const { return sounds_[channel.Sound].Data; }
 
-    void MixChannel(Channel& channel, float* out, std::size_t frames);
-    std::size_t Pull(std::size_t index, float* to, std::size_t frames);
-    std::size_t Resample(std::size_t index, float* to, std::size_t frames);
+    std::size_t AddSource(Channel& channel, float* to, std::size_t frames);
+    int BusFor(int rate);
+    Resampler MakeResampler(int rate) const;
+    void MixBus(int bus, float* out, std::size_t frames);
+    bool FeedBus(int bus, float* to, std::size_t frames);
     std::size_t Readable(Channel& channel, const float** frames);
     void Consume(Channel& channel, std::size_t frames);
     bool Finished(const Channel& channel) const;
@@ -109,8 +128,8 @@ private:
     const int outputRate_;
     std::vector<SoundSlot> sounds_;
     std::vector<Channel> channels_;
-    std::vector<Resampler> resamplers_; // one per channel
-    std::vector<float> block_; // one block of a channel's frames at the output rate
+    std::vector<Bus> buses_;
+    std::vector<float> resampled_; // one block of a bus's output
 };
 
 } // namespace plat::audio

@@ -136,6 +136,38 @@ TEST_F(AudioTest, PositionsAndLengthsInMilliseconds) {
     }
 }
 
+// An Ogg Vorbis stream (decoded by another decoder than a sample of the same file) gives the
+// sample's frames: from the start, across the loop point, and from a position it was moved to.
+TEST_F(AudioTest, OggVorbisStreamsGiveTheSamplesFrames) {
+    Start();
+    const long frames = 72000; // more than a stream's ring
+    std::string path =
+        WriteSound(dir_, "chord.mvx", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 2, frames, [](long f, int c) {
+            return Sine(f, 440 + 110 * c, 48000, 0.3f) + Sine(f, 1250, 48000, 0.2f);
+        });
+    const auto render = [&](FMOD_MODE mode, unsigned from, int length) {
+        FMOD_SOUND sound = Sound(path, mode);
+        FMOD_CHANNEL channel = Play(sound, 1, true);
+        FMOD_Channel_SetPosition(channel, from, FMOD_TIMEUNIT_MS);
+        FMOD_Channel_SetPaused(channel, false);
+        std::vector<float> mix = plat::audio::RenderCapture(length);
+        FMOD_Sound_Release(sound);
+        return mix;
+    };
+    for (unsigned from : {0u, 700u}) {
+        SCOPED_TRACE(from);
+        const std::vector<float> sample = render(kLooping, from, 2 * frames + 1000);
+        const std::vector<float> stream = render(kLooping | FMOD_CREATESTREAM, from, 2 * frames + 1000);
+        double energy = 0;
+        for (float value : sample)
+            energy += value * value;
+        EXPECT_GT(energy, 1000.0) << "it sounds";
+        ASSERT_EQ(stream.size(), sample.size());
+        for (std::size_t i = 0; i < sample.size(); ++i)
+            ASSERT_NEAR(stream[i], sample[i], 1e-4f) << "frame " << i / 2;
+    }
+}
+
 // A stream plays on one channel at a time: playing it again moves it, from the start.
 TEST_F(AudioTest, StreamPlayedAgainMovesToItsNewChannel) {
     Start();
@@ -207,6 +239,38 @@ TEST_F(AudioTest, ResamplingLeavesNoImagesOfTheSource) {
     FMOD_Sound_Release(sound);
 }
 
+// Channels of one rate are resampled together, yet each keeps its own gains, its own position
+// (what of it has been heard) and its own end; stopping one leaves the others as they were.
+TEST_F(AudioTest, ChannelsOfOneRateKeepTheirOwnGainsPositionsAndEnds) {
+    Start(2, 48000);
+    FMOD_CHANNEL left = Play(Sound(WriteConstant(dir_, "left.mvx", 0.5f, 44100, 22050), kLooping), 1);
+    FMOD_Channel_SetPan(left, -1);
+    plat::audio::RenderCapture(4800);
+    EXPECT_NEAR(Position(left), 100u, 1);
+
+    FMOD_CHANNEL right = Play(Sound(WriteConstant(dir_, "right.mvx", 0.25f, 11025, 22050)), 2);
+    FMOD_Channel_SetPan(right, 1);
+    std::vector<float> mix = plat::audio::RenderCapture(4800);
+    long heardFrom = 0; // the first frame with the new sound at half its level
+    while (heardFrom < 4800 && mix[2 * heardFrom + 1] < 0.125f)
+        ++heardFrom;
+    EXPECT_LT(heardFrom, 480) << "starts within 10 ms";
+    std::vector<float> settled(mix.begin() + 2 * (heardFrom + 480), mix.end());
+    ExpectEveryFrame(settled, {0.5f, 0.25f}, 1e-3f);
+    EXPECT_NEAR(Position(left), 200u, 1);
+    EXPECT_NEAR(Position(right), (4800 - heardFrom) / 48, 1);
+
+    FMOD_Channel_Stop(left);
+    mix = plat::audio::RenderCapture(4800);
+    ExpectEveryFrame({mix.begin() + 2 * 480, mix.end()}, {0, 0.25f}, 1e-3f);
+    EXPECT_NEAR(Position(right), (9600 - heardFrom) / 48, 1);
+
+    // The short sound ends (0.5 s) while nothing else plays on its rate; then all is silent.
+    mix = plat::audio::RenderCapture(19200);
+    EXPECT_EQ(Playing(right), 0);
+    ExpectEveryFrame({mix.end() - 2 * 2400, mix.end()}, {0, 0}, 1e-4f);
+}
+
 // A file cut off in its data plays up to the cut and then ends, as a sample and as a stream.
 TEST_F(AudioTest, TruncatedFilePlaysUpToTheCut) {
     Start();
@@ -221,6 +285,47 @@ TEST_F(AudioTest, TruncatedFilePlaysUpToTheCut) {
         for (std::size_t f = 0; f < 12000; ++f)
             ASSERT_EQ(mix[2 * f], f < kept ? Pattern(f, 0) : 0) << f;
         EXPECT_EQ(Playing(channel), 0);
+    }
+}
+
+// An Ogg Vorbis file cut off or damaged in its data plays what decodes and then ends; looping,
+// it starts again each time instead of holding the decoder. So does one that goes on in another
+// format (a chained file).
+TEST_F(AudioTest, DamagedOggVorbisPlaysWhatDecodes) {
+    Start();
+    WriteSound(dir_, "tone.mvx", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 48000, 1, 4 * 48000,
+               [](long f, int) { return Sine(f, 440, 48000); });
+    const std::string whole = dir_.Read("tone.mvx"); // mostly its headers' code books
+    const std::size_t damage = whole.size() * 3 / 4;
+    std::string scrambled = whole;
+    for (std::size_t i = damage; i < damage + 1000; ++i)
+        scrambled[i] = static_cast<char>(i * 131);
+    WriteSound(dir_, "other.mvx", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, 44100,
+               [](long f, int) { return Sine(f, 880, 44100); });
+    const std::pair<const char*, std::string> cases[] = {
+        {"chained.mvx", whole + dir_.Read("other.mvx")},
+        {"cut.mvx", whole.substr(0, damage)},
+        {"scrambled.mvx", scrambled},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = dir_.Write(name, bytes);
+        for (FMOD_MODE mode : {kOneShot, kLooping | FMOD_CREATESTREAM}) {
+            SCOPED_TRACE(mode);
+            FMOD_SOUND sound = Sound(path, mode);
+            FMOD_CHANNEL channel = Play(sound, 1);
+            std::vector<float> mix = plat::audio::RenderCapture(6 * 48000);
+            double energy = 0;
+            for (long f = 0; f < 4800; ++f)
+                energy += mix[2 * f] * mix[2 * f];
+            EXPECT_NEAR(std::sqrt(energy / 4800), 0.5 / std::sqrt(2.0), 0.02) << "the start plays";
+            const bool loop = mode & FMOD_LOOP_NORMAL;
+            EXPECT_EQ(Playing(channel), loop ? 1 : 0);
+            if (!loop) {
+                ExpectEveryFrame({mix.end() - 2 * 48000, mix.end()}, {0, 0});
+            }
+            FMOD_Sound_Release(sound);
+        }
     }
 }
 
