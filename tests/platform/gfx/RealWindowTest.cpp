@@ -64,6 +64,24 @@ TEST_F(RealWindow, AcceleratedRendererDrawsTexturesAndText) {
     EXPECT_GT(lit, 50);
 }
 
+TEST_F(RealWindow, FullScreenLetterboxesAndMapsThePointerBack) {
+    ASSERT_NO_FATAL_FAILURE(Open(true));
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    const plat::Rect area = plat::GameArea({desktop.w, desktop.h});
+    plat::Image frame;
+    frame.Width = 800;
+    frame.Height = 600;
+    frame.Pixels.assign(800 * 600, Rgb(255, 255, 255));
+    renderer->PresentFrame(frame);
+
+    SDL_Window* sdl = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus();
+    if (!sdl) GTEST_SKIP() << "the X server gave the window no focus";
+    SDL_WarpMouseInWindow(sdl, area.Left + area.Width() / 2, area.Top);
+    SDL_PumpEvents();
+    EXPECT_EQ(window->Pointer(), (Point{400, 0}));
+}
+
 // The software back end's frame shown 1:1 in a window is copied into the window's own image,
 // not drawn through OpenGL; every pixel arrives as drawn, frame after frame.
 TEST_F(RealWindow, SoftwareFrameInAWindowIsCopiedAsItIs) {
@@ -87,24 +105,6 @@ TEST_F(RealWindow, SoftwareFrameInAWindowIsCopiedAsItIs) {
             differing += (shown.Pixels[i] & 0xFFFFFFu) != (frame.Pixels[i] & 0xFFFFFFu);
         EXPECT_EQ(differing, 0);
     }
-}
-
-TEST_F(RealWindow, FullScreenLetterboxesAndMapsThePointerBack) {
-    ASSERT_NO_FATAL_FAILURE(Open(true));
-    SDL_DisplayMode desktop{};
-    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
-    const plat::Rect area = plat::GameArea({desktop.w, desktop.h});
-    plat::Image frame;
-    frame.Width = 800;
-    frame.Height = 600;
-    frame.Pixels.assign(800 * 600, Rgb(255, 255, 255));
-    renderer->PresentFrame(frame);
-
-    SDL_Window* sdl = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus();
-    if (!sdl) GTEST_SKIP() << "the X server gave the window no focus";
-    SDL_WarpMouseInWindow(sdl, area.Left + area.Width() / 2, area.Top);
-    SDL_PumpEvents();
-    EXPECT_EQ(window->Pointer(), (Point{400, 0}));
 }
 
 } // namespace
