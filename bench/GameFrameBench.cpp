@@ -1,8 +1,15 @@
-// The game's own frame (DrawScene) of a busy scene in the software back end: both background
-// halves, 40 objects around the hero, the shaded hero with 4 attached objects, border, text
-// and cursor. Beside it the pictures of such a scene loaded through the texture slots, and
-// the time the PNG decoder alone takes for the same files.
+// The game's own frame (DrawScene) of a real scene, the reception with the hero standing in it,
+// in the software back end with the default settings otherwise (linear filtering, full screen):
+// headless, and with the way to the screen included in a window and full screen (run under
+// xvfb-run; without a display those two are skipped). Beside it a busy scene's pictures loaded
+// through the texture slots, and the time the PNG decoder alone takes for the same files.
+#include "content/QPR.h"
+#include "engine/CryptedFilenameTable.h"
+#include "engine/QCryptedFilenames.h"
+#include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
+#include "engine/global.h"
+#include "engine/main.h"
 #include "engine/qgame2.h"
 #include "engine/rm.h"
 #include "plat/image.h"
@@ -12,9 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -53,46 +63,88 @@ struct SceneFiles {
     }
 };
 
-void BM_GameFrame(benchmark::State& state) {
-    gfxWrapper::UseDirect3D = false;
-    SceneFiles files;
-    const std::vector<int> slots = files.Load();
-    rm::BackgroundLeft.Picture = slots[0];
-    rm::BackgroundRight.Picture = slots[1];
-    rm::HeroWalk[3].Frames[0].Picture = slots[2];
-    rm::HeroWalk[3].FrameCount = 1;
-    rm::DepthRaster.Allocate();
-    rm::LightRaster.Allocate();
-    std::fill(rm::DepthRaster.Cells.begin(), rm::DepthRaster.Cells.end(), 70);
-    std::fill(rm::LightRaster.Cells.begin(), rm::LightRaster.Cells.end(), 180);
-    for (int i = 1; i <= 44; ++i) {
-        TObjectAnimation& o = rm::SceneObjects[i];
-        o = TObjectAnimation{};
-        o.AnimRow = i;
-        o.Visible = true;
-        o.Frames[0].Picture = slots[3 + (i - 1) % 40];
-        o.X = (i * 97) % 740;
-        o.Y = 60 + (i * 53) % 450;
-        o.FrameWidth = 60 + ((i - 1) % 40) * 3;
-        o.FrameHeight = 80 + ((i - 1) % 40) * 2;
-        o.Depth = i * 2;
-        o.Scaled = i > 40;
-    }
+// The start-up and the loading sequence up to the reception with the software back end and
+// the default settings, headless; FrameOn then gives the frame its window.
+void StartGame() {
+    static bool started = false;
+    if (started) return;
+    plat::SetProgramFolder(ZORVANDEL_GAME_DIR "/");
+    global::UseProjectTable(&BuiltInProjectTable());
+    QCryptedFilenames::UseCryptedFilenameTable(CryptedFilenameTable, CryptedFilenameTableCount);
+    rm::ProjectFolder = plat::ProgramFolder() + "projects/zorvandel/";
+    rm::ResFolder = plat::ProgramFolder() + "Res/";
+    MainForm.FormCreate();
+    global::GameConfig.DirectX = false;
+    MainForm.FormActivate({"/STARTSCENE=2"});
+    MainForm.Timer1Timer();
+    while (rm::LoadingStep < 6) QGame2Form.DoLoadingActions();
+    rm::HeroHidden = false;
+    rm::HeroDirection = 3; // as the game loop starts him: a standing picture to draw
     rm::HeroX = rm::HeroSampleX = 400;
-    rm::HeroY = rm::HeroSampleY = 450;
-    rm::HeroDirection = 3;
-    rm::HeroScale = 70;
-    rm::SceneBrightness = 255;
-    rm::MouseOverText = "Ein Hafen im Nebel";
-    QGame2Form.LBWaypoints.Clear();
-    QGame2Form.LBWaypoints.Add("500,450;5");
-    for (auto _ : state) {
-        QGame2Form.DrawScene();
-        benchmark::DoNotOptimize(gfxWrapper::SoftwareFrame().Pixels.data());
-    }
-    QGame2Form.LBWaypoints.Clear();
+    rm::HeroY = rm::HeroSampleY = 470;
+    started = true;
 }
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond);
+
+enum Output { Headless, InAWindow, FullScreen };
+
+// The game window for the frame, as the game opens it (the renderer paces a window's frames
+// to the display); false where there is no display.
+bool FrameOn(Output output) {
+    gfxDisplay::Close();
+    if (output == Headless) return gfxDisplay::CreateRenderer(false);
+    if (!std::getenv("DISPLAY")) return false;
+    global::GameConfig.FullScreen = output == FullScreen;
+    if (!gfxDisplay::OpenGameWindow() || !gfxDisplay::CreateRenderer(false)) return false;
+    gfxDisplay::Show();
+    return true;
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One frame: DrawScene, which ends with the present. The time is the frame's work: before each
+// frame the benchmark waits out the display period as the game loop does, so the renderer never
+// has to hold a frame back to the display's pace (a wait, not work). "present_ms" is the present
+// alone of the drawn frame, in a period of its own; "cpu_ms" the CPU time of the process in the
+// frame (all its threads, a graphics driver's included).
+void BM_GameFrame(benchmark::State& state) {
+    const auto output = static_cast<Output>(state.range(0));
+    StartGame();
+    if (!FrameOn(output)) {
+        state.SkipWithError("no display for the game window");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::milliseconds(18);
+    auto nextFrame = Clock::now();
+    const auto waitForTheDisplay = [&] {
+        std::this_thread::sleep_until(nextFrame);
+        nextFrame = Clock::now() + period;
+    };
+    double present = 0, cpu = 0;
+    for (auto _ : state) {
+        waitForTheDisplay();
+        const double cpu0 = ProcessCpuSeconds();
+        const auto t0 = Clock::now();
+        QGame2Form.DrawScene();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        cpu += ProcessCpuSeconds() - cpu0;
+        waitForTheDisplay();
+        const auto t1 = Clock::now();
+        gfxDisplay::PresentSoftwareFrame(gfxWrapper::SoftwareFrame());
+        present += std::chrono::duration<double>(Clock::now() - t1).count();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["present_ms"] = present * 1000 / frames;
+    state.counters["cpu_ms"] = cpu * 1000 / frames;
+    gfxDisplay::Close();
+}
+// {0 headless, 1 in a window, 2 full screen}
+BENCHMARK(BM_GameFrame)->Arg(Headless)->Arg(InAWindow)->Arg(FullScreen)->Iterations(100)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScenePicturesThroughSlots(benchmark::State& state) {
     gfxWrapper::UseDirect3D = false;

@@ -134,7 +134,7 @@ enum class DeviceState { Ok, Lost, NeedsReset };
 struct RendererSettings {
     bool VSync = false;           // present once per display frame: wait for the retrace
     bool LinearFiltering = false; // scaled pictures are filtered linearly, else nearest pixel
-    bool Accelerated = true;      // false: any driver, SDL's software renderer included
+    bool Accelerated = true;      // false: a window gets SDL's software renderer, full screen any driver
 };
 
 // Holds presentation to at most one frame per display period where the driver does not wait

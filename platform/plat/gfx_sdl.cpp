@@ -191,18 +191,22 @@ public:
     }
 
     void PresentFrame(const Image& frame) override {
-        BeginFrame();
-        if (!frame.Empty() && frame.Pixels.size() >= std::size_t(frame.Width) * frame.Height) {
+        const bool drawn = !frame.Empty() && frame.Pixels.size() >= std::size_t(frame.Width) * frame.Height;
+        if (drawn) {
             if (!frame_ || frameSize_ != Size{frame.Width, frame.Height}) {
-                frame_ = MakeTexture(frame, SDL_TEXTUREACCESS_STREAMING);
+                frame_ = MakeFrameTexture(frame);
                 frameSize_ = {frame.Width, frame.Height};
-                if (frame_) SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
             } else {
                 SDL_UpdateTexture(frame_.get(), nullptr, frame.Pixels.data(), frame.Width * 4);
             }
-            const SDL_Rect whole{0, 0, kGameWidth, kGameHeight};
-            if (frame_) SDL_RenderCopy(renderer_, frame_.get(), nullptr, &whole);
         }
+        // In a window the frame covers every pixel; only the borders around a scaled one need
+        // clearing.
+        Size output;
+        SDL_GetRendererOutputSize(renderer_, &output.Width, &output.Height);
+        if (!drawn || !frame_ || output != Size{kGameWidth, kGameHeight}) BeginFrame();
+        const SDL_Rect whole{0, 0, kGameWidth, kGameHeight};
+        if (drawn && frame_) SDL_RenderCopy(renderer_, frame_.get(), nullptr, &whole);
         EndFrame();
     }
 
@@ -256,6 +260,26 @@ private:
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture.get(),
                                 settings_.LinearFiltering ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        return texture;
+    }
+
+    // The software back end's frame: opaque, so it is copied, not blended. SDL's software
+    // renderer copies it into the window's own image, which is X, R, G, B on a 32-bit display:
+    // a frame texture of that format has the same bytes and is copied row by row, where one with
+    // alpha would be converted pixel by pixel. OpenGL drivers take the frame as it is.
+    SdlTexturePtr MakeFrameTexture(const Image& frame) {
+        SdlTexturePtr texture;
+        if (Name() == "software" && SDL_GetWindowPixelFormat(window_.Handle()) == SDL_PIXELFORMAT_RGB888) {
+            texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                            frame.Width, frame.Height));
+            if (texture && SDL_UpdateTexture(texture.get(), nullptr, frame.Pixels.data(), frame.Width * 4) != 0)
+                texture.reset();
+            if (texture)
+                SDL_SetTextureScaleMode(texture.get(),
+                                        settings_.LinearFiltering ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+        if (!texture) texture = MakeTexture(frame, SDL_TEXTUREACCESS_STREAMING);
+        if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
         return texture;
     }
 
@@ -415,9 +439,28 @@ std::unique_ptr<Renderer> CreateRenderer(Window& window, const RendererSettings&
                                          std::string* error) {
     auto* sdlWindow = dynamic_cast<SdlWindow*>(&window);
     if (!sdlWindow) return std::make_unique<NullRenderer>();
-    Uint32 flags = settings.Accelerated ? SDL_RENDERER_ACCELERATED : 0;
-    if (settings.VSync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow->Handle(), -1, flags);
+    const Uint32 vsync = settings.VSync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = nullptr;
+    if (!settings.Accelerated && !sdlWindow->FullScreen()) {
+        // The software back end in a window shows its frame 1:1, which needs no graphics card:
+        // SDL's software renderer copies it into the window's own shared-memory image. Through
+        // OpenGL the frame would be uploaded and drawn again as a texture, which on a software
+        // rasteriser (Mesa's, as under Xvfb) costs milliseconds and several cores a frame.
+        // Full screen keeps OpenGL, which scales the frame on the card. Without the hint SDL
+        // would keep the window's image in an OpenGL texture of its own; SDL decides that once,
+        // with the first window image, so the hint is needed only while the renderer is made.
+        const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        const std::optional<std::string> before = hint ? std::optional<std::string>(hint) : std::nullopt;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(sdlWindow->Handle(), -1, SDL_RENDERER_SOFTWARE | vsync);
+        if (before)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, before->c_str());
+        else
+            SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
+    if (!renderer)
+        renderer = SDL_CreateRenderer(sdlWindow->Handle(), -1,
+                                      (settings.Accelerated ? SDL_RENDERER_ACCELERATED : 0) | vsync);
     if (!renderer) {
         SetError(error,
                  std::string("no graphics device could be created for the game window: ") + SDL_GetError());

@@ -22,11 +22,12 @@ protected:
         ASSERT_TRUE(videoHeld) << SDL_GetError();
     }
 
-    void Open(bool fullScreen) {
+    void Open(bool fullScreen, bool accelerated = true) {
         std::string error;
         window = plat::OpenWindow({.Title = "Zorvandel smoke", .FullScreen = fullScreen}, &error);
         ASSERT_TRUE(window) << error;
-        renderer = plat::CreateRenderer(*window, {.VSync = true, .LinearFiltering = true}, &error);
+        renderer = plat::CreateRenderer(
+            *window, {.VSync = true, .LinearFiltering = true, .Accelerated = accelerated}, &error);
         ASSERT_TRUE(renderer) << error;
         window->Show();
         SDL_PumpEvents();
@@ -79,6 +80,31 @@ TEST_F(RealWindow, FullScreenLetterboxesAndMapsThePointerBack) {
     SDL_WarpMouseInWindow(sdl, area.Left + area.Width() / 2, area.Top);
     SDL_PumpEvents();
     EXPECT_EQ(window->Pointer(), (Point{400, 0}));
+}
+
+// The software back end's frame shown 1:1 in a window is copied into the window's own image,
+// not drawn through OpenGL; every pixel arrives as drawn, frame after frame.
+TEST_F(RealWindow, SoftwareFrameInAWindowIsCopiedAsItIs) {
+    ASSERT_NO_FATAL_FAILURE(Open(false, false));
+    EXPECT_EQ(renderer->Name(), "software");
+    plat::Image frame;
+    frame.Width = 800;
+    frame.Height = 600;
+    frame.Pixels.resize(800 * 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            frame.At(x, y) = Rgb(x & 255, y & 255, (x ^ y) & 255);
+    for (const std::uint32_t corner : {Rgb(9, 8, 7), Rgb(250, 0, 5)}) {
+        frame.At(799, 599) = corner;
+        renderer->PresentFrame(frame);
+        const plat::Image shown = renderer->Capture();
+        ASSERT_EQ(shown.Width, 800);
+        ASSERT_EQ(shown.Height, 600);
+        int differing = 0;
+        for (int i = 0; i < 800 * 600; ++i)
+            differing += (shown.Pixels[i] & 0xFFFFFFu) != (frame.Pixels[i] & 0xFFFFFFu);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace
