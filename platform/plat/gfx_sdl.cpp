@@ -4,6 +4,7 @@
 #include "plat/gfx.h"
 
 #include "plat/log.h"
+#include "plat/sdl_video.h"
 
 #include <SDL.h>
 
@@ -349,8 +350,8 @@ private:
 } // namespace
 
 std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        SetError(error, std::string("no video output for the game window: ") + SDL_GetError());
+    if (std::string why; !StartVideo(&why)) {
+        SetError(error, "no video output for the game window: " + why);
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_HIDDEN;

@@ -6,6 +6,7 @@
 
 #include "plat/files.h"
 #include "plat/log.h"
+#include "plat/sdl_video.h"
 #include "plat/strings.h"
 #include "plat/text.h"
 
@@ -112,8 +113,8 @@ std::vector<Window*>& OpenWindows() {
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string* error) {
     const std::string what = "the window \"" + settings.Title + "\" cannot be opened: ";
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        SetError(error, what + SDL_GetError());
+    if (std::string why; !StartVideo(&why)) {
+        SetError(error, what + why);
         return nullptr;
     }
     Uint32 flags = settings.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

@@ -3,6 +3,7 @@
 #include "DummyVideo.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -94,6 +95,32 @@ TEST_F(SdlWindow, FullScreenDrawsTheGameScaledToTheDisplay) {
 
 TEST(OpenWindow, SaysWhyWithoutVideo) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    std::string error;
+    EXPECT_EQ(plat::OpenWindow({.Title = "Zorvandel"}, &error), nullptr);
+    EXPECT_NE(error.find("no video"), std::string::npos) << error;
+}
+
+// An environment variable set (or removed) for one test and put back after it.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A display that cannot be reached is no display, also where SDL would start its "offscreen"
+// driver by itself, whose window nobody sees.
+TEST(OpenWindow, AnUnreachableDisplayIsNoDisplay) {
+    const ScopedVariable driver("SDL_VIDEODRIVER", nullptr), display("DISPLAY", ":987"),
+        wayland("WAYLAND_DISPLAY", nullptr);
     std::string error;
     EXPECT_EQ(plat::OpenWindow({.Title = "Zorvandel"}, &error), nullptr);
     EXPECT_NE(error.find("no video"), std::string::npos) << error;
