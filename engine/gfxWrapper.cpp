@@ -116,9 +116,10 @@ std::shared_ptr<const plat::Image> SharedPicture(const std::string& key, Decode 
 }
 
 // A failed read names the file read and, where that is a stored name, the picture it holds.
-plat::Image ReadPicture(const std::string& path, const std::string& picture = "") {
+plat::Image ReadPicture(const std::string& path, const std::string& picture = "",
+                        plat::PixelOrder order = plat::PixelOrder::Bgra) {
     std::string error;
-    plat::Image read = plat::LoadImage(path, &error);
+    plat::Image read = plat::LoadImage(path, order, &error);
     if (pictureFileRecorder) pictureFileRecorder->push_back(path);
     if (read.Empty()) plat::Warning(path + (picture.empty() ? "" : " (" + picture + ")") + ": " + error);
     return read;
@@ -149,20 +150,22 @@ bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& al
 
 // The hardware back end reads the stored file of the picture; the decoder takes the format
 // from the content, so the file is read under its stored name. A picture the name table lacks,
-// or one an interrupted run left renamed, is read as the asset map gives it.
+// or one an interrupted run left renamed, is read as the asset map gives it. The pixels are
+// decoded in the device's order and serve only the texture.
 bool LoadHardware(const std::string& fileName, int slot) {
     const std::string png = plat::ReplaceExtension(fileName, ".png");
+    const plat::PixelOrder order = gfxD3D::TextureOrder();
     auto picture = SharedPicture(png, [&] {
         const std::string stored = QCryptedFilenames::StoredNameOf(png);
         if (!stored.empty()) {
             const std::string path = plat::Resolve(rm::ResFolder + stored);
-            if (plat::FileExists(path)) return ReadPicture(path, png);
+            if (plat::FileExists(path)) return ReadPicture(path, png, order);
         }
-        plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png), png);
+        plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png), png, order);
         QCryptedFilenames::RestoreFileName();
         return read;
     });
-    return picture && gfxD3D::CreateTexture(rm::TextureSlots[slot], std::move(picture));
+    return picture && gfxD3D::CreateTexture(rm::TextureSlots[slot], std::move(picture), order);
 }
 
 plat::Rect PictureRect(const TQBMPs& s) {

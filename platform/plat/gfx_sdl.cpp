@@ -99,11 +99,13 @@ using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
 
 class SdlTexture final : public Texture {
 public:
-    SdlTexture(SdlTexturePtr handle, std::shared_ptr<const Image> picture)
-        : Texture(picture->Width, picture->Height), Handle(std::move(handle)), Picture(std::move(picture)) {}
+    SdlTexture(SdlTexturePtr handle, std::shared_ptr<const Image> picture, PixelOrder order)
+        : Texture(picture->Width, picture->Height), Handle(std::move(handle)), Picture(std::move(picture)),
+          Order(order) {}
     SdlTexturePtr Handle;
     // Kept so that the texture can be made again after the device lost its textures.
     const std::shared_ptr<const Image> Picture;
+    const PixelOrder Order;
 };
 
 struct TextTexture {
@@ -141,16 +143,20 @@ public:
     }
 
     Texture* CreateTexture(const Image& picture) override {
-        return CreateTexture(std::make_shared<const Image>(picture));
+        return CreateTexture(std::make_shared<const Image>(picture), PixelOrder::Bgra);
     }
 
-    Texture* CreateTexture(std::shared_ptr<const Image> picture) override {
+    Texture* CreateTexture(std::shared_ptr<const Image> picture, PixelOrder order) override {
         if (!picture) return nullptr;
-        SdlTexturePtr handle = MakeTexture(*picture, SDL_TEXTUREACCESS_STATIC);
+        SdlTexturePtr handle = MakeTexture(*picture, SDL_TEXTUREACCESS_STATIC, order);
         if (!handle) return nullptr;
-        textures_.push_back(std::make_unique<SdlTexture>(std::move(handle), std::move(picture)));
+        textures_.push_back(std::make_unique<SdlTexture>(std::move(handle), std::move(picture), order));
         return textures_.back().get();
     }
+
+    // OpenGL drivers keep 8-bit textures as R, G, B, A bytes (Mesa for GL_RGBA8 and OpenGL ES
+    // knows no other); B, G, R, A pictures would be turned pixel by pixel on every upload.
+    PixelOrder TextureOrder() const override { return textureOrder_; }
 
     void DestroyTexture(Texture* texture) override {
         std::erase_if(textures_, [texture](const auto& t) { return t.get() == texture; });
@@ -232,7 +238,7 @@ public:
         if (texturesLost_) {
             for (auto& t : textures_) {
                 t->Handle.reset();
-                t->Handle = MakeTexture(*t->Picture, SDL_TEXTUREACCESS_STATIC);
+                t->Handle = MakeTexture(*t->Picture, SDL_TEXTUREACCESS_STATIC, t->Order);
             }
             frame_.reset();
             texturesLost_ = false;
@@ -243,10 +249,12 @@ public:
     }
 
 private:
-    SdlTexturePtr MakeTexture(const Image& picture, SDL_TextureAccess access) {
+    SdlTexturePtr MakeTexture(const Image& picture, SDL_TextureAccess access,
+                              PixelOrder order = PixelOrder::Bgra) {
         if (picture.Empty() || picture.Pixels.size() < std::size_t(picture.Width) * picture.Height) return {};
-        SdlTexturePtr texture(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, picture.Width, picture.Height));
+        // SDL names formats by the packed 32-bit value: B, G, R, A bytes are ARGB8888.
+        const Uint32 format = order == PixelOrder::Rgba ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+        SdlTexturePtr texture(SDL_CreateTexture(renderer_, format, access, picture.Width, picture.Height));
         if (!texture ||
             SDL_UpdateTexture(texture.get(), nullptr, picture.Pixels.data(), picture.Width * 4) != 0) {
             Warning("a " + std::to_string(picture.Width) + "x" + std::to_string(picture.Height) +
@@ -320,6 +328,7 @@ private:
     Size frameSize_;
     DeviceState state_ = DeviceState::Ok;
     bool texturesLost_ = false;
+    PixelOrder textureOrder_ = Name().starts_with("opengl") ? PixelOrder::Rgba : PixelOrder::Bgra;
 };
 
 } // namespace

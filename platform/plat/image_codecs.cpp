@@ -54,7 +54,7 @@ void PngReadBytes(png_structp png, png_bytep out, std::size_t count) {
     state->Position += count;
 }
 
-bool DecodePng(PngReadState& state) {
+bool DecodePng(PngReadState& state, PixelOrder order) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, PngError, PngIgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -79,7 +79,7 @@ bool DecodePng(PngReadState& state) {
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    png_set_bgr(png);
+    if (order == PixelOrder::Bgra) png_set_bgr(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -382,13 +382,20 @@ ImageFormat DetectImageFormat(std::string_view bytes) {
 }
 
 Image LoadImageFromMemory(std::string_view bytes, std::string* error) {
+    return LoadImageFromMemory(bytes, PixelOrder::Bgra, error);
+}
+
+Image LoadImageFromMemory(std::string_view bytes, PixelOrder order, std::string* error) {
     std::string reason;
     Image image;
+    // libpng delivers either order at the same cost; the other decoders give Bgra, turned after.
+    bool turn = order != PixelOrder::Bgra;
     switch (DetectImageFormat(bytes)) {
     case ImageFormat::Png: {
         PngReadState state;
         state.Bytes = bytes;
-        if (DecodePng(state))
+        turn = false;
+        if (DecodePng(state, order))
             image = std::move(state.Picture);
         else
             reason = std::string("damaged PNG: ") + state.Message;
@@ -410,7 +417,10 @@ Image LoadImageFromMemory(std::string_view bytes, std::string* error) {
         break;
     }
     if (image.Empty() && reason.empty()) reason = "no picture";
-    if (!image.Empty()) return image;
+    if (!image.Empty()) {
+        if (turn) SwapRedAndBlue(image);
+        return image;
+    }
     if (error)
         *error = reason;
     else
@@ -419,9 +429,13 @@ Image LoadImageFromMemory(std::string_view bytes, std::string* error) {
 }
 
 Image LoadImage(const std::string& path, std::string* error) {
+    return LoadImage(path, PixelOrder::Bgra, error);
+}
+
+Image LoadImage(const std::string& path, PixelOrder order, std::string* error) {
     std::string reason;
     auto bytes = ReadFileBytes(path, &reason);
-    Image image = bytes ? LoadImageFromMemory(*bytes, &reason) : Image{};
+    Image image = bytes ? LoadImageFromMemory(*bytes, order, &reason) : Image{};
     if (image.Empty()) {
         if (error)
             *error = reason;
@@ -429,6 +443,11 @@ Image LoadImage(const std::string& path, std::string* error) {
             Warning("cannot load " + path + ": " + reason);
     }
     return image;
+}
+
+void SwapRedAndBlue(Image& picture) {
+    for (std::uint32_t& p : picture.Pixels)
+        p = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
 }
 
 std::string EncodeBmp(const Image& image, BmpFormat format) {

@@ -343,6 +343,39 @@ TEST(ImageCodec, JpegWeWriteReadsBackClose) {
     EXPECT_FALSE(plat::SaveJpeg(dir.Str() + "none/x.jpg", Image{}, 95, &error));
 }
 
+// Pictures for textures may come in R, G, B, A byte order: every format gives the same
+// picture with red and blue exchanged, from memory and from a file.
+TEST(ImageCodec, DecodesInEitherPixelOrder) {
+    const Image picture = Sample(5, 3, false);
+    Image smooth = plat::MakeImage(16, 16, Rgb(200, 120, 40));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"PNG with alpha", plat::EncodePng(picture)},
+                 {"PNG from others", LibpngWrite(2, 1, PNG_FORMAT_RGB, {0, 255, 9, 4, 5, 6})},
+                 {"BMP", plat::EncodeBmp(picture)},
+                 {"JPEG", plat::EncodeJpeg(smooth, 90)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image expected = plat::LoadImageFromMemory(c.bytes);
+        ASSERT_FALSE(expected.Empty());
+        plat::SwapRedAndBlue(expected);
+        const Image rgba = plat::LoadImageFromMemory(c.bytes, plat::PixelOrder::Rgba);
+        EXPECT_EQ(rgba.Width, expected.Width);
+        EXPECT_EQ(rgba.Pixels, expected.Pixels);
+    }
+    EXPECT_EQ(plat::LoadImageFromMemory(cases[1].bytes, plat::PixelOrder::Rgba).At(0, 0), Rgb(9, 255, 0));
+
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(plat::SavePng(dir.Str() + "000017.mvx", picture, &error)) << error;
+    Image turned = picture;
+    plat::SwapRedAndBlue(turned);
+    EXPECT_EQ(plat::LoadImage(dir.Str() + "000017.mvx", plat::PixelOrder::Rgba, &error).Pixels, turned.Pixels);
+    EXPECT_TRUE(plat::LoadImage(dir.Str() + "none.mvx", plat::PixelOrder::Rgba, &error).Empty());
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(ImageCodec, FilesAreRecognisedByContent) {
     TempDir dir;
     const Image picture = Sample(4, 4, false);
