@@ -118,8 +118,7 @@ void FillSoundLists(int row) {
     TQSoundManagementForm& form = QSoundManagementForm;
     const TStringGrid& scenes = StorageForm.SGQScene;
     const std::string music = rm::ProjectFolder + "music\\*.*", sounds = rm::ProjectFolder + "sounds\\*.*";
-    form.FillComboBoxWithFiles(form.CBMusic, music);
-    form.FillComboBoxWithFiles(form.CBAmbience, music);
+    form.FillComboBoxesWithFiles({&form.CBMusic, &form.CBAmbience}, music);
     form.FillComboBoxWithFiles(form.CBSteps, sounds);
     SelectEqual(form.CBMusic, scenes.Cell(MusicColumn, row));
     SelectEqual(form.CBAmbience, scenes.Cell(AmbienceColumn, row));
