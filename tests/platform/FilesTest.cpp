@@ -167,6 +167,19 @@ TEST(Paths, ResolveSeesRenames) {
     EXPECT_EQ(plat::Resolve(res + "000001.MVX"), res + "000001.mvx");
 }
 
+// A path resolved before gives the answer of the listings as they are now: once a miss made
+// its folder be read again, a file of exactly the asked name that came since is the one.
+TEST(Paths, ResolveAnswersFromTheListingsAsTheyAreNow) {
+    TempDir dir;
+    dir.Write("Twins/A.txt", "x");
+    const std::string twins = dir.Str() + "Twins/";
+    EXPECT_EQ(plat::Resolve(twins + "a.txt"), twins + "A.txt");
+    dir.Write("Twins/a.txt", "x");
+    EXPECT_EQ(plat::Resolve(twins + "a.txt"), twins + "A.txt"); // the listing is not read again
+    EXPECT_EQ(plat::Resolve(twins + "b.txt"), twins + "b.txt"); // a miss reads it
+    EXPECT_EQ(plat::Resolve(twins + "a.txt"), twins + "a.txt");
+}
+
 TEST(Paths, PartsAndProgramFolder) {
     EXPECT_EQ(plat::NativeSeparators("a\\b/c\\"), "a/b/c/");
     EXPECT_EQ(plat::FileNamePart("Res\\sub/x.png"), "x.png");
