@@ -117,27 +117,22 @@ std::shared_ptr<const plat::Image> SharedPicture(const std::string& key, Decode 
 
 // A failed read names the file read and, where that is a stored name, the picture it holds.
 plat::Image ReadPicture(const std::string& path, const std::string& picture = "",
-                        plat::PixelOrder order = plat::PixelOrder::Bgra) {
+                        const plat::DecodeOptions& options = {}) {
     std::string error;
-    plat::Image read = plat::LoadImage(path, order, &error);
+    plat::Image read = plat::LoadImage(path, options, &error);
     if (pictureFileRecorder) pictureFileRecorder->push_back(path);
     if (read.Empty()) plat::Warning(path + (picture.empty() ? "" : " (" + picture + ")") + ": " + error);
     return read;
 }
 
 // The software back end reads pictures from the project folder directly. Without an alpha
-// marker the picture is drawn opaque; with one, a second slot is claimed for its alpha, which
-// the picture's own alpha serves, so that slot holds no copy.
+// marker the picture is drawn opaque (its alpha set as it is decoded); with one, a second slot
+// is claimed for its alpha, which the picture's own alpha serves, so that slot holds no copy.
 bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& alphaSlot, bool locked, int id,
                   int width, int height) {
     const std::string path = plat::Resolve(rm::ProjectFolder + plat::ReplaceExtension(fileName, ".png"));
-    auto picture = SharedPicture((withAlpha ? "alpha " : "opaque ") + path, [&] {
-        plat::Image read = ReadPicture(path);
-        if (!withAlpha)
-            for (auto& p : read.Pixels)
-                p |= 0xFF000000u;
-        return read;
-    });
+    auto picture = SharedPicture((withAlpha ? "alpha " : "opaque ") + path,
+                                 [&] { return ReadPicture(path, "", {.Opaque = !withAlpha}); });
     if (!picture) return false;
     if (withAlpha) {
         alphaSlot = FirstFreeSlot();
@@ -159,9 +154,9 @@ bool LoadHardware(const std::string& fileName, int slot) {
         const std::string stored = QCryptedFilenames::StoredNameOf(png);
         if (!stored.empty()) {
             const std::string path = plat::Resolve(rm::ResFolder + stored);
-            if (plat::FileExists(path)) return ReadPicture(path, png, order);
+            if (plat::FileExists(path)) return ReadPicture(path, png, {.Order = order});
         }
-        plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png), png, order);
+        plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png), png, {.Order = order});
         QCryptedFilenames::RestoreFileName();
         return read;
     });

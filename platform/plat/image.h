@@ -102,8 +102,13 @@ Image LoadImageFromMemory(std::string_view bytes, std::string* error = nullptr);
 // picture meant only for a texture may be decoded in the order the graphics device stores its
 // textures in, Rgba (0xAABBGGRR), so that the upload is a plain copy.
 enum class PixelOrder { Bgra, Rgba };
-Image LoadImage(const std::string& path, PixelOrder order, std::string* error = nullptr);
-Image LoadImageFromMemory(std::string_view bytes, PixelOrder order, std::string* error = nullptr);
+struct DecodeOptions {
+    PixelOrder Order = PixelOrder::Bgra;
+    // Every alpha 255, for a picture drawn without its alpha: set row by row as it is decoded.
+    bool Opaque = false;
+};
+Image LoadImage(const std::string& path, const DecodeOptions& options, std::string* error = nullptr);
+Image LoadImageFromMemory(std::string_view bytes, const DecodeOptions& options, std::string* error = nullptr);
 // Turns a picture from one order into the other (the swap is its own inverse).
 void SwapRedAndBlue(Image& picture);
 

@@ -54,7 +54,12 @@ void PngReadBytes(png_structp png, png_bytep out, std::size_t count) {
     state->Position += count;
 }
 
-bool DecodePng(PngReadState& state, PixelOrder order) {
+void MakeOpaque(std::uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        pixels[i] |= 0xFF000000u;
+}
+
+bool DecodePng(PngReadState& state, const DecodeOptions& options) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, PngError, PngIgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -79,9 +84,9 @@ bool DecodePng(PngReadState& state, PixelOrder order) {
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    if (order == PixelOrder::Bgra) png_set_bgr(png);
+    if (options.Order == PixelOrder::Bgra) png_set_bgr(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != width * 4) png_error(png, "unexpected row layout");
     // Every pixel is written by the decode, so none is cleared first.
@@ -91,7 +96,16 @@ bool DecodePng(PngReadState& state, PixelOrder order) {
     state.Rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         state.Rows[y] = reinterpret_cast<png_bytep>(state.Picture.Row(static_cast<int>(y)));
-    png_read_image(png, state.Rows.data());
+    if (options.Opaque && passes == 1) {
+        // Each row made opaque while it is still in the cache.
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, state.Rows[y], nullptr);
+            MakeOpaque(reinterpret_cast<std::uint32_t*>(state.Rows[y]), width);
+        }
+    } else {
+        png_read_image(png, state.Rows.data());
+        if (options.Opaque) MakeOpaque(state.Picture.Pixels.data(), state.Picture.Pixels.size());
+    }
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
@@ -382,20 +396,21 @@ ImageFormat DetectImageFormat(std::string_view bytes) {
 }
 
 Image LoadImageFromMemory(std::string_view bytes, std::string* error) {
-    return LoadImageFromMemory(bytes, PixelOrder::Bgra, error);
+    return LoadImageFromMemory(bytes, DecodeOptions{}, error);
 }
 
-Image LoadImageFromMemory(std::string_view bytes, PixelOrder order, std::string* error) {
+Image LoadImageFromMemory(std::string_view bytes, const DecodeOptions& options, std::string* error) {
     std::string reason;
     Image image;
-    // libpng delivers either order at the same cost; the other decoders give Bgra, turned after.
-    bool turn = order != PixelOrder::Bgra;
+    // libpng delivers either order and opaque pixels as it goes; the other decoders give Bgra
+    // with alpha, seen to after.
+    bool turn = options.Order != PixelOrder::Bgra, opaque = options.Opaque;
     switch (DetectImageFormat(bytes)) {
     case ImageFormat::Png: {
         PngReadState state;
         state.Bytes = bytes;
-        turn = false;
-        if (DecodePng(state, order))
+        turn = opaque = false;
+        if (DecodePng(state, options))
             image = std::move(state.Picture);
         else
             reason = std::string("damaged PNG: ") + state.Message;
@@ -419,6 +434,7 @@ Image LoadImageFromMemory(std::string_view bytes, PixelOrder order, std::string*
     if (image.Empty() && reason.empty()) reason = "no picture";
     if (!image.Empty()) {
         if (turn) SwapRedAndBlue(image);
+        if (opaque) MakeOpaque(image.Pixels.data(), image.Pixels.size());
         return image;
     }
     if (error)
@@ -429,13 +445,13 @@ Image LoadImageFromMemory(std::string_view bytes, PixelOrder order, std::string*
 }
 
 Image LoadImage(const std::string& path, std::string* error) {
-    return LoadImage(path, PixelOrder::Bgra, error);
+    return LoadImage(path, DecodeOptions{}, error);
 }
 
-Image LoadImage(const std::string& path, PixelOrder order, std::string* error) {
+Image LoadImage(const std::string& path, const DecodeOptions& options, std::string* error) {
     std::string reason;
     auto bytes = ReadFileBytes(path, &reason);
-    Image image = bytes ? LoadImageFromMemory(*bytes, order, &reason) : Image{};
+    Image image = bytes ? LoadImageFromMemory(*bytes, options, &reason) : Image{};
     if (image.Empty()) {
         if (error)
             *error = reason;
