@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace plat {
 
@@ -150,8 +151,10 @@ public:
         if (!picture) return nullptr;
         SdlTexturePtr handle = MakeTexture(*picture, SDL_TEXTUREACCESS_STATIC, order);
         if (!handle) return nullptr;
-        textures_.push_back(std::make_unique<SdlTexture>(std::move(handle), std::move(picture), order));
-        return textures_.back().get();
+        auto texture = std::make_unique<SdlTexture>(std::move(handle), std::move(picture), order);
+        Texture* made = texture.get();
+        textures_.emplace(made, std::move(texture));
+        return made;
     }
 
     // OpenGL drivers keep 8-bit textures as R, G, B, A bytes (Mesa for GL_RGBA8 and OpenGL ES
@@ -159,7 +162,7 @@ public:
     PixelOrder TextureOrder() const override { return textureOrder_; }
 
     void DestroyTexture(Texture* texture) override {
-        std::erase_if(textures_, [texture](const auto& t) { return t.get() == texture; });
+        textures_.erase(texture);
     }
 
     void BeginFrame() override {
@@ -236,9 +239,10 @@ public:
         if (state_ == DeviceState::Lost) return false;
         if (state_ == DeviceState::Ok) return true;
         if (texturesLost_) {
-            for (auto& t : textures_) {
-                t->Handle.reset();
-                t->Handle = MakeTexture(*t->Picture, SDL_TEXTUREACCESS_STATIC, t->Order);
+            for (auto& entry : textures_) {
+                SdlTexture& t = *entry.second;
+                t.Handle.reset();
+                t.Handle = MakeTexture(*t.Picture, SDL_TEXTUREACCESS_STATIC, t.Order);
             }
             frame_.reset();
             texturesLost_ = false;
@@ -322,7 +326,8 @@ private:
     SdlWindow& window_;
     RendererSettings settings_;
     FramePacer pacer_{RefreshRate(window_.Handle())};
-    std::vector<std::unique_ptr<SdlTexture>> textures_;
+    // By their address: a scene change frees hundreds of them one by one.
+    std::unordered_map<const Texture*, std::unique_ptr<SdlTexture>> textures_;
     TextCache<TextTexture> text_;
     SdlTexturePtr frame_; // the software back end's frame
     Size frameSize_;
