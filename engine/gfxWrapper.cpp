@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace gfxWrapper {
@@ -116,13 +117,22 @@ std::shared_ptr<const plat::Image> SharedPicture(const std::string& key, Decode 
 }
 
 // A failed read names the file read and, where that is a stored name, the picture it holds.
-plat::Image ReadPicture(const std::string& path, const std::string& picture = "",
-                        const plat::DecodeOptions& options = {}) {
+// With onlyIfThere, a file that is not there is neither reported nor counted as read: the
+// result is then null.
+std::optional<plat::Image> ReadPicture(const std::string& path, const std::string& picture,
+                                       const plat::DecodeOptions& options, bool onlyIfThere) {
     std::string error;
     plat::Image read = plat::LoadImage(path, options, &error);
+    // Asked only after a failure, which spares the good reads a look at the disk.
+    if (read.Empty() && onlyIfThere && !plat::FileExists(path)) return std::nullopt;
     if (pictureFileRecorder) pictureFileRecorder->push_back(path);
     if (read.Empty()) plat::Warning(path + (picture.empty() ? "" : " (" + picture + ")") + ": " + error);
     return read;
+}
+
+plat::Image ReadPicture(const std::string& path, const std::string& picture = "",
+                        const plat::DecodeOptions& options = {}) {
+    return *ReadPicture(path, picture, options, false);
 }
 
 // The software back end reads pictures from the project folder directly. Without an alpha
@@ -152,10 +162,9 @@ bool LoadHardware(const std::string& fileName, int slot) {
     const plat::PixelOrder order = gfxD3D::TextureOrder();
     auto picture = SharedPicture(png, [&] {
         const std::string stored = QCryptedFilenames::StoredNameOf(png);
-        if (!stored.empty()) {
-            const std::string path = plat::Resolve(rm::ResFolder + stored);
-            if (plat::FileExists(path)) return ReadPicture(path, png, {.Order = order});
-        }
+        if (!stored.empty())
+            if (auto read = ReadPicture(plat::Resolve(rm::ResFolder + stored), png, {.Order = order}, true))
+                return std::move(*read);
         plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png), png, {.Order = order});
         QCryptedFilenames::RestoreFileName();
         return read;

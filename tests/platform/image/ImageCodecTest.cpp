@@ -347,7 +347,8 @@ TEST(ImageCodec, JpegWeWriteReadsBackClose) {
 std::string InterlacedPng(const Image& picture) {
     struct Out {
         static void Write(png_structp png, png_bytep data, std::size_t count) {
-            static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), count);
+            static_cast<std::string*>(png_get_io_ptr(png))
+                ->append(reinterpret_cast<const char*>(data), count);
         }
         static void Flush(png_structp) {}
     };
@@ -382,8 +383,9 @@ TEST(ImageCodec, DecodesInEitherPixelOrderAndOpaque) {
                  {"PNG from others", LibpngWrite(2, 1, PNG_FORMAT_RGB, {0, 255, 9, 4, 5, 6})},
                  {"BMP with alpha", plat::EncodeBmp(picture)},
                  {"JPEG", plat::EncodeJpeg(smooth, 90)}};
-    const plat::DecodeOptions options[] = {
-        {.Order = plat::PixelOrder::Rgba}, {.Opaque = true}, {.Order = plat::PixelOrder::Rgba, .Opaque = true}};
+    const plat::DecodeOptions options[] = {{.Order = plat::PixelOrder::Rgba},
+                                           {.Opaque = true},
+                                           {.Order = plat::PixelOrder::Rgba, .Opaque = true}};
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         const Image usual = plat::LoadImageFromMemory(file.bytes);
