@@ -98,12 +98,14 @@ struct SdlTextureDeleter {
 };
 using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
 
+// A texture of the game. Textures made from one shared picture share the device's copy, which
+// goes with the last of them.
 class SdlTexture final : public Texture {
 public:
-    SdlTexture(SdlTexturePtr handle, std::shared_ptr<const Image> picture, PixelOrder order)
+    SdlTexture(std::shared_ptr<SDL_Texture> handle, std::shared_ptr<const Image> picture, PixelOrder order)
         : Texture(picture->Width, picture->Height), Handle(std::move(handle)), Picture(std::move(picture)),
           Order(order) {}
-    SdlTexturePtr Handle;
+    std::shared_ptr<SDL_Texture> Handle;
     // Kept so that the texture can be made again after the device lost its textures.
     const std::shared_ptr<const Image> Picture;
     const PixelOrder Order;
@@ -149,8 +151,17 @@ public:
 
     Texture* CreateTexture(std::shared_ptr<const Image> picture, PixelOrder order) override {
         if (!picture) return nullptr;
-        SdlTexturePtr handle = MakeTexture(*picture, SDL_TEXTUREACCESS_STATIC, order);
-        if (!handle) return nullptr;
+        // A picture shared by several slots (an animation on several objects) is uploaded once.
+        std::weak_ptr<SDL_Texture>& uploaded = uploads_[{picture.get(), order}];
+        std::shared_ptr<SDL_Texture> handle = uploaded.lock();
+        if (!handle) {
+            handle = MakeTexture(*picture, SDL_TEXTUREACCESS_STATIC, order);
+            if (!handle) {
+                uploads_.erase({picture.get(), order});
+                return nullptr;
+            }
+            uploaded = handle;
+        }
         auto texture = std::make_unique<SdlTexture>(std::move(handle), std::move(picture), order);
         Texture* made = texture.get();
         textures_.emplace(made, std::move(texture));
@@ -162,7 +173,12 @@ public:
     PixelOrder TextureOrder() const override { return textureOrder_; }
 
     void DestroyTexture(Texture* texture) override {
-        textures_.erase(texture);
+        const auto found = textures_.find(texture);
+        if (found == textures_.end()) return;
+        const std::pair<const Image*, PixelOrder> picture{found->second->Picture.get(), found->second->Order};
+        textures_.erase(found);
+        if (const auto upload = uploads_.find(picture); upload != uploads_.end() && upload->second.expired())
+            uploads_.erase(upload);
     }
 
     void BeginFrame() override {
@@ -239,10 +255,17 @@ public:
         if (state_ == DeviceState::Lost) return false;
         if (state_ == DeviceState::Ok) return true;
         if (texturesLost_) {
+            // The old copies are gone with the device; each picture is uploaded once again.
+            for (auto& entry : textures_)
+                entry.second->Handle.reset();
             for (auto& entry : textures_) {
                 SdlTexture& t = *entry.second;
-                t.Handle.reset();
-                t.Handle = MakeTexture(*t.Picture, SDL_TEXTUREACCESS_STATIC, t.Order);
+                std::weak_ptr<SDL_Texture>& uploaded = uploads_[{t.Picture.get(), t.Order}];
+                t.Handle = uploaded.lock();
+                if (!t.Handle) {
+                    t.Handle = MakeTexture(*t.Picture, SDL_TEXTUREACCESS_STATIC, t.Order);
+                    uploaded = t.Handle;
+                }
             }
             frame_.reset();
             texturesLost_ = false;
@@ -328,6 +351,13 @@ private:
     FramePacer pacer_{RefreshRate(window_.Handle())};
     // By their address: a scene change frees hundreds of them one by one.
     std::unordered_map<const Texture*, std::unique_ptr<SdlTexture>> textures_;
+    // The device's copy of each picture that textures show, by picture and pixel order.
+    struct PictureHash {
+        std::size_t operator()(const std::pair<const Image*, PixelOrder>& key) const {
+            return std::hash<const Image*>()(key.first) ^ static_cast<std::size_t>(key.second);
+        }
+    };
+    std::unordered_map<std::pair<const Image*, PixelOrder>, std::weak_ptr<SDL_Texture>, PictureHash> uploads_;
     TextCache<TextTexture> text_;
     SdlTexturePtr frame_; // the software back end's frame
     Size frameSize_;
