@@ -118,8 +118,7 @@ void FillSoundLists(int row) {
     TQSoundManagementForm& form = QSoundManagementForm;
     const TStringGrid& scenes = StorageForm.SGQScene;
     const std::string music = rm::ProjectFolder + "music\\*.*", sounds = rm::ProjectFolder + "sounds\\*.*";
-    form.FillComboBoxWithFiles(form.CBMusic, music);
-    form.FillComboBoxWithFiles(form.CBAmbience, music);
+    form.FillComboBoxesWithFiles({&form.CBMusic, &form.CBAmbience}, music);
     form.FillComboBoxWithFiles(form.CBSteps, sounds);
     SelectEqual(form.CBMusic, scenes.Cell(MusicColumn, row));
     SelectEqual(form.CBAmbience, scenes.Cell(AmbienceColumn, row));
@@ -304,11 +303,13 @@ void Transpose16x16(const std::uint8_t* in, std::size_t stride, std::uint8_t* ou
 #endif
 
 std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vector<std::uint8_t>& cells,
-                                              int width, int height, std::string* error) {
+                                              int width, int height, std::string* error, bool byRows) {
     if (width <= 0 || height <= 0 || cells.size() != static_cast<std::size_t>(width) * height) {
         if (error) *error = "the raster is not allocated";
         return std::nullopt;
     }
+    // Cells in the file's order are read straight into place.
+    if (byRows) return plat::ReadFileInto(path, cells.data(), cells.size(), error);
     const auto bytes = plat::ReadFileBytes(path, error);
     if (!bytes) return std::nullopt;
     // The file holds rows, the cells columns; a short file fills its rows and leaves the rest.
@@ -341,9 +342,11 @@ std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vect
     return bytes->size();
 }
 
-std::optional<std::string> RasterFileBytes(const std::vector<std::uint8_t>& cells, int width, int height) {
+std::optional<std::string> RasterFileBytes(const std::vector<std::uint8_t>& cells, int width, int height,
+                                           bool byRows) {
     if (width <= 0 || height <= 0 || cells.size() != static_cast<std::size_t>(width) * height)
         return std::nullopt;
+    if (byRows) return std::string(cells.begin(), cells.end());
     const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
     std::string bytes;
     bytes.reserve(cells.size());
@@ -354,8 +357,8 @@ std::optional<std::string> RasterFileBytes(const std::vector<std::uint8_t>& cell
 }
 
 bool WriteRasterCells(const std::string& path, const std::vector<std::uint8_t>& cells, int width, int height,
-                      std::string* error) {
-    const auto bytes = RasterFileBytes(cells, width, height);
+                      std::string* error, bool byRows) {
+    const auto bytes = RasterFileBytes(cells, width, height, byRows);
     if (!bytes) {
         if (error) *error = "the raster is not allocated";
         return false;

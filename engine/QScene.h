@@ -214,27 +214,30 @@ std::string SceneFilePath(int row, std::string_view fileName);
 // Raster files: one unsigned byte per cell, rows from the top, each row from the left, no
 // header or trailer (walk 38,400 bytes, depth 480,000, click and light 19,200 each).
 //
-// ReadRasterCells fills cells (indexed x * height + y) from the file: the cells the file covers
-// are overwritten, the others keep their values, bytes beyond width * height are ignored. It
-// returns the file's size, or nothing (with the reason in *error) when it cannot be read.
+// ReadRasterCells fills cells (indexed x * height + y, or y * width + x by rows) from the
+// file: the cells the file covers are overwritten, the others keep their values, bytes beyond
+// width * height are ignored. It returns the file's size, or nothing (with the reason in
+// *error) when it cannot be read; cells read by rows may then be partly overwritten.
 std::optional<std::uintmax_t> ReadRasterCells(const std::string& path, std::vector<std::uint8_t>& cells,
-                                              int width, int height, std::string* error = nullptr);
+                                              int width, int height, std::string* error = nullptr,
+                                              bool byRows = false);
 // The cells in the file's order; nothing for cells that do not make a width x height raster.
-std::optional<std::string> RasterFileBytes(const std::vector<std::uint8_t>& cells, int width, int height);
+std::optional<std::string> RasterFileBytes(const std::vector<std::uint8_t>& cells, int width, int height,
+                                           bool byRows = false);
 // Writes all cells in the file's order, through a temporary file. False (and *error) on failure.
 bool WriteRasterCells(const std::string& path, const std::vector<std::uint8_t>& cells, int width, int height,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, bool byRows = false);
 
 // The same for a whole raster; reading allocates a raster that was not allocated yet.
-template <int W, int H, std::uint8_t I>
-std::optional<std::uintmax_t> ReadRasterFile(const std::string& path, TRaster<W, H, I>& raster,
+template <int W, int H, std::uint8_t I, bool R>
+std::optional<std::uintmax_t> ReadRasterFile(const std::string& path, TRaster<W, H, I, R>& raster,
                                              std::string* error = nullptr) {
     if (!raster.Allocated()) raster.Allocate();
-    return ReadRasterCells(path, raster.Cells, W, H, error);
+    return ReadRasterCells(path, raster.Cells, W, H, error, R);
 }
-template <int W, int H, std::uint8_t I>
-bool WriteRasterFile(const std::string& path, const TRaster<W, H, I>& raster, std::string* error = nullptr) {
-    return WriteRasterCells(path, raster.Cells, W, H, error);
+template <int W, int H, std::uint8_t I, bool R>
+bool WriteRasterFile(const std::string& path, const TRaster<W, H, I, R>& raster, std::string* error = nullptr) {
+    return WriteRasterCells(path, raster.Cells, W, H, error, R);
 }
 
 } // namespace QScene

@@ -558,9 +558,9 @@ void TQSceneForm::PBTestMouseUp() {
 namespace {
 
 // An unallocated raster is saved with its initial values.
-template <int W, int H, std::uint8_t I>
-std::string RasterBytes(const TRaster<W, H, I>& raster) {
-    const auto bytes = QScene::RasterFileBytes(raster.Cells, W, H);
+template <int W, int H, std::uint8_t I, bool R>
+std::string RasterBytes(const TRaster<W, H, I, R>& raster) {
+    const auto bytes = QScene::RasterFileBytes(raster.Cells, W, H, R);
     return bytes ? *bytes : std::string(static_cast<std::size_t>(W) * H, static_cast<char>(I));
 }
 

@@ -74,32 +74,38 @@ TQSoundManagementForm::TQSoundManagementForm() {
 }
 
 void TQSoundManagementForm::FillComboBoxWithFiles(plat::ComboBox& list, const std::string& pattern) {
-    const std::string remembered = list.Text;
-    list.Clear();
+    FillComboBoxesWithFiles({&list}, pattern);
+}
+
+void TQSoundManagementForm::FillComboBoxesWithFiles(std::initializer_list<plat::ComboBox*> lists,
+                                                    const std::string& pattern) {
     const std::string folder = plat::Resolve(plat::NativeSeparators(plat::FolderPart(pattern)));
     const std::string mask = plat::FileNamePart(pattern);
+    // Sorted case-insensitively, names equal but for case by their bytes.
+    std::vector<std::pair<std::string, std::string>> files; // (upper case, name)
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue;
-        const std::string name = it->path().filename().string();
-        if (MatchesMask(name, mask)) list.Add(name);
+        std::string name = it->path().filename().string();
+        if (MatchesMask(name, mask)) files.emplace_back(plat::UpperCase(name), std::move(name));
     }
-    std::sort(list.Items.begin(), list.Items.end(), [](const std::string& a, const std::string& b) {
-        const std::string ua = plat::UpperCase(a), ub = plat::UpperCase(b);
-        return ua != ub ? ua < ub : a < b;
-    });
-    const auto same = std::find(list.Items.begin(), list.Items.end(), remembered);
-    list.Select(same != list.Items.end() ? static_cast<int>(same - list.Items.begin()) : 0);
+    std::sort(files.begin(), files.end());
+    for (plat::ComboBox* list : lists) {
+        const std::string remembered = list->Text;
+        list->Clear();
+        for (const auto& file : files)
+            list->Add(file.second);
+        const auto same = std::find(list->Items.begin(), list->Items.end(), remembered);
+        list->Select(same != list->Items.end() ? static_cast<int>(same - list->Items.begin()) : 0);
+    }
 }
 
 void TQSoundManagementForm::RefillLists() {
     const std::string music = rm::ProjectFolder + MusicFolder + "*.*";
     const std::string sounds = rm::ProjectFolder + SoundsFolder + "*.*";
-    FillComboBoxWithFiles(CBMusic, music);
-    FillComboBoxWithFiles(CBAmbience, music);
-    FillComboBoxWithFiles(CBSteps, sounds);
-    FillComboBoxWithFiles(CBOther, sounds);
+    FillComboBoxesWithFiles({&CBMusic, &CBAmbience}, music);
+    FillComboBoxesWithFiles({&CBSteps, &CBOther}, sounds);
 }
 
 void TQSoundManagementForm::FormActivate() {

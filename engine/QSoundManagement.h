@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 struct TQMusic;
@@ -70,6 +71,8 @@ public:
     // Fills list with the files matching pattern (a folder and a mask such as "*.*"), sorted,
     // and selects the entry equal to the text it showed before, else the first.
     void FillComboBoxWithFiles(plat::ComboBox& list, const std::string& pattern);
+    // The same for several lists of one pattern, the folder read once.
+    void FillComboBoxesWithFiles(std::initializer_list<plat::ComboBox*> lists, const std::string& pattern);
 
     void FormActivate();
     void CBScenesChange();

@@ -50,10 +50,15 @@ void CloseDevice() {
 
 bool DeviceReady() { return Device() && Device()->State() == plat::DeviceState::Ok; }
 
-bool CreateTexture(TQBMPs& slot, std::shared_ptr<const plat::Image> picture) {
+plat::PixelOrder TextureOrder() {
+    plat::Renderer* device = Device();
+    return device ? device->TextureOrder() : plat::PixelOrder::Bgra;
+}
+
+bool CreateTexture(TQBMPs& slot, std::shared_ptr<const plat::Image> picture, plat::PixelOrder order) {
     plat::Renderer* device = Device();
     if (!device) return false;
-    slot.Texture = device->CreateTexture(std::move(picture));
+    slot.Texture = device->CreateTexture(std::move(picture), order);
     return slot.Texture != nullptr;
 }
 

@@ -12,8 +12,10 @@ bool CreateDevice();     // false (with a message) when no accelerated renderer 
 void CloseDevice();
 bool DeviceReady();
 
-// The slot's texture made from a picture, which the renderer may keep and share.
-bool CreateTexture(TQBMPs& slot, std::shared_ptr<const plat::Image> picture);
+// The order pictures for textures are best decoded in: the device's own.
+plat::PixelOrder TextureOrder();
+// The slot's texture made from a picture in that order, which the renderer may keep and share.
+bool CreateTexture(TQBMPs& slot, std::shared_ptr<const plat::Image> picture, plat::PixelOrder order);
 void ReleaseTexture(TQBMPs& slot);
 
 void BeginFrame();

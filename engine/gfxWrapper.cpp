@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace gfxWrapper {
@@ -139,27 +140,32 @@ std::shared_ptr<const plat::Image> SharedPicture(const std::string& key, Decode 
 }
 
 // A failed read names the file read and, where that is a stored name, the picture it holds.
-plat::Image ReadPicture(const std::string& path, const std::string& picture = "") {
+// With onlyIfThere, a file that is not there is neither reported nor counted as read: the
+// result is then null.
+std::optional<plat::Image> ReadPicture(const std::string& path, const std::string& picture,
+                                       const plat::DecodeOptions& options, bool onlyIfThere) {
     std::string error;
-    plat::Image read = plat::LoadImage(path, &error);
+    plat::Image read = plat::LoadImage(path, options, &error);
+    // Asked only after a failure, which spares the good reads a look at the disk.
+    if (read.Empty() && onlyIfThere && !plat::FileExists(path)) return std::nullopt;
     if (pictureFileRecorder) pictureFileRecorder->push_back(path);
     if (read.Empty()) plat::Warning(path + (picture.empty() ? "" : " (" + picture + ")") + ": " + error);
     return read;
 }
 
+plat::Image ReadPicture(const std::string& path, const std::string& picture = "",
+                        const plat::DecodeOptions& options = {}) {
+    return *ReadPicture(path, picture, options, false);
+}
+
 // The software back end reads pictures from the project folder directly. Without an alpha
-// marker the picture is drawn opaque; with one, a second slot is claimed for its alpha, which
-// the picture's own alpha serves, so that slot holds no copy.
+// marker the picture is drawn opaque (its alpha set as it is decoded); with one, a second slot
+// is claimed for its alpha, which the picture's own alpha serves, so that slot holds no copy.
 bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& alphaSlot, bool locked, int id,
                   int width, int height) {
     const std::string path = plat::Resolve(rm::ProjectFolder + plat::ReplaceExtension(fileName, ".png"));
-    auto picture = SharedPicture((withAlpha ? "alpha " : "opaque ") + path, [&] {
-        plat::Image read = ReadPicture(path);
-        if (!withAlpha)
-            for (auto& p : read.Pixels)
-                p |= 0xFF000000u;
-        return read;
-    });
+    auto picture = SharedPicture((withAlpha ? "alpha " : "opaque ") + path,
+                                 [&] { return ReadPicture(path, "", {.Opaque = !withAlpha}); });
     if (!picture) return false;
     if (withAlpha) {
         alphaSlot = FirstFreeSlot();
@@ -172,20 +178,21 @@ bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& al
 
 // The hardware back end reads the stored file of the picture; the decoder takes the format
 // from the content, so the file is read under its stored name. A picture the name table lacks,
-// or one an interrupted run left renamed, is read as the asset map gives it.
+// or one an interrupted run left renamed, is read as the asset map gives it. The pixels are
+// decoded in the device's order and serve only the texture.
 bool LoadHardware(const std::string& fileName, int slot) {
     const std::string png = plat::ReplaceExtension(fileName, ".png");
+    const plat::PixelOrder order = gfxD3D::TextureOrder();
     auto picture = SharedPicture(png, [&] {
         const std::string stored = QCryptedFilenames::StoredNameOf(png);
-        if (!stored.empty()) {
-            const std::string path = plat::Resolve(rm::ResFolder + stored);
-            if (plat::FileExists(path)) return ReadPicture(path, png);
-        }
-        plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png), png);
+        if (!stored.empty())
+            if (auto read = ReadPicture(plat::Resolve(rm::ResFolder + stored), png, {.Order = order}, true))
+                return std::move(*read);
+        plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png), png, {.Order = order});
         QCryptedFilenames::RestoreFileName();
         return read;
     });
-    return picture && gfxD3D::CreateTexture(rm::TextureSlots[slot], std::move(picture));
+    return picture && gfxD3D::CreateTexture(rm::TextureSlots[slot], std::move(picture), order);
 }
 
 plat::Rect PictureRect(const TQBMPs& s) {

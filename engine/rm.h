@@ -100,33 +100,40 @@ struct TQSpeaking {
     bool PersonSpeaks = false;
 };
 
-// A scene raster: W x H cells of bytes indexed [x][y]; empty until Allocate().
-template <int W, int H, std::uint8_t Initial>
+// A scene raster: W x H cells of bytes indexed [x][y]; empty until Allocate(). The cells lie
+// column after column (x * H + y, like [x][y]), or with ByRows row after row (y * W + x) as
+// the raster's file holds them, which lets a large raster be read without turning it.
+template <int W, int H, std::uint8_t Initial, bool ByRowsLayout = false>
 struct TRaster {
     static constexpr int Width = W;
     static constexpr int Height = H;
     static constexpr std::uint8_t InitialValue = Initial;
-    std::vector<std::uint8_t> Cells;   // x * H + y, so a column is contiguous like [x][y]
+    static constexpr bool ByRows = ByRowsLayout;
+    std::vector<std::uint8_t> Cells;
 
+    static size_t Index(int x, int y) {
+        return ByRows ? static_cast<size_t>(y) * W + x : static_cast<size_t>(x) * H + y;
+    }
     void Allocate() { Cells.assign(static_cast<size_t>(W) * H, Initial); }
     bool Allocated() const { return !Cells.empty(); }
     static bool Inside(int x, int y) { return x >= 0 && x < W && y >= 0 && y < H; }
     std::uint8_t& operator()(int x, int y) {
         assert(Inside(x, y) && Allocated());
-        return Cells[static_cast<size_t>(x) * H + y];
+        return Cells[Index(x, y)];
     }
     std::uint8_t operator()(int x, int y) const {
         assert(Inside(x, y) && Allocated());
-        return Cells[static_cast<size_t>(x) * H + y];
+        return Cells[Index(x, y)];
     }
     // The cell, or fallback outside the raster.
     std::uint8_t Get(int x, int y, std::uint8_t fallback) const {
-        return Inside(x, y) && Allocated() ? Cells[static_cast<size_t>(x) * H + y] : fallback;
+        return Inside(x, y) && Allocated() ? Cells[Index(x, y)] : fallback;
     }
 };
 
+// The walk raster's columns are copied whole into the path search's grid.
 using TWalkRaster = TRaster<160, 240, 0>;
-using TDepthRaster = TRaster<800, 600, 100>;
+using TDepthRaster = TRaster<800, 600, 100, true>;
 using TClickRaster = TRaster<160, 120, 0>;
 using TLightRaster = TRaster<160, 120, 255>;
 

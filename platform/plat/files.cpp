@@ -121,6 +121,32 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::string* e
     return bytes;
 }
 
+std::optional<std::uintmax_t> ReadFileInto(const std::string& path, std::uint8_t* buffer, std::size_t size,
+                                           std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, ErrnoText());
+        return std::nullopt;
+    }
+    std::uintmax_t total = 0;
+    char rest[65536];
+    for (;;) {
+        // Into the buffer while it has room, then only counted.
+        const bool counting = total >= size;
+        ssize_t n = counting ? ::read(fd, rest, sizeof rest) : ::read(fd, buffer + total, size - total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            SetError(error, ErrnoText());
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        total += static_cast<std::uintmax_t>(n);
+    }
+    ::close(fd);
+    return total;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
     std::string temp = path + ".tmp" + std::to_string(::getpid());
     // Flushed before the rename: after a crash the name points at either the old or the

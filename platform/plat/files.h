@@ -18,6 +18,12 @@ bool FolderExists(const std::string& path);
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string* error = nullptr,
                                          std::size_t maxBytes = SIZE_MAX);
 
+// The file's first bytes read straight into buffer, up to size of them (what lies beyond is
+// only counted). Returns the file's whole size, or nothing (with the reason in *error when
+// given); buffer may then be partly written.
+std::optional<std::uintmax_t> ReadFileInto(const std::string& path, std::uint8_t* buffer, std::size_t size,
+                                           std::string* error = nullptr);
+
 // Writes through "<path>.tmp<pid>", flushes it to disk, renames it over path and flushes the
 // folder. False (and *error) when it failed; the old file stays.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);

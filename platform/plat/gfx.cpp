@@ -70,6 +70,14 @@ public:
     const int Number;
 };
 
+Texture* Renderer::CreateTexture(std::shared_ptr<const Image> picture, PixelOrder order) {
+    if (!picture) return nullptr;
+    if (order == PixelOrder::Bgra) return CreateTexture(*picture);
+    Image turned = *picture;
+    SwapRedAndBlue(turned);
+    return CreateTexture(turned);
+}
+
 NullRenderer::NullRenderer() = default;
 NullRenderer::~NullRenderer() = default;
 

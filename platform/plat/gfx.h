@@ -162,11 +162,13 @@ public:
     // A texture with a copy of picture's pixels (per-pixel alpha, blended when drawn).
     // Can return null: for an empty picture, or when the device refuses it (with a warning).
     virtual Texture* CreateTexture(const Image& picture) = 0;
-    // The same for a picture its caller shares: a renderer that keeps the pixels (to make the
-    // texture again after the device lost it) keeps this one instead of a copy.
-    virtual Texture* CreateTexture(std::shared_ptr<const Image> picture) {
-        return picture ? CreateTexture(*picture) : nullptr;
-    }
+    // The same for a picture its caller shares, its pixels in the given order: a renderer that
+    // keeps the pixels (to make the texture again after the device lost it) keeps this one
+    // instead of a copy, and textures of one picture may share the device's copy of it.
+    virtual Texture* CreateTexture(std::shared_ptr<const Image> picture, PixelOrder order);
+    // The order the device stores textures in: pictures given in it are copied as they are,
+    // others are turned on the way (by the driver or by this renderer).
+    virtual PixelOrder TextureOrder() const { return PixelOrder::Bgra; }
     // Frees a texture of this renderer; null is ignored.
     virtual void DestroyTexture(Texture* texture) = 0;
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace plat {
 
@@ -98,13 +99,17 @@ struct SdlTextureDeleter {
 };
 using SdlTexturePtr = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
 
+// A texture of the game. Textures made from one shared picture share the device's copy, which
+// goes with the last of them.
 class SdlTexture final : public Texture {
 public:
-    SdlTexture(SdlTexturePtr handle, std::shared_ptr<const Image> picture)
-        : Texture(picture->Width, picture->Height), Handle(std::move(handle)), Picture(std::move(picture)) {}
-    SdlTexturePtr Handle;
+    SdlTexture(std::shared_ptr<SDL_Texture> handle, std::shared_ptr<const Image> picture, PixelOrder order)
+        : Texture(picture->Width, picture->Height), Handle(std::move(handle)), Picture(std::move(picture)),
+          Order(order) {}
+    std::shared_ptr<SDL_Texture> Handle;
     // Kept so that the texture can be made again after the device lost its textures.
     const std::shared_ptr<const Image> Picture;
+    const PixelOrder Order;
 };
 
 struct TextTexture {
@@ -142,19 +147,39 @@ public:
     }
 
     Texture* CreateTexture(const Image& picture) override {
-        return CreateTexture(std::make_shared<const Image>(picture));
+        return CreateTexture(std::make_shared<const Image>(picture), PixelOrder::Bgra);
     }
 
-    Texture* CreateTexture(std::shared_ptr<const Image> picture) override {
+    Texture* CreateTexture(std::shared_ptr<const Image> picture, PixelOrder order) override {
         if (!picture) return nullptr;
-        SdlTexturePtr handle = MakeTexture(*picture, SDL_TEXTUREACCESS_STATIC);
-        if (!handle) return nullptr;
-        textures_.push_back(std::make_unique<SdlTexture>(std::move(handle), std::move(picture)));
-        return textures_.back().get();
+        // A picture shared by several slots (an animation on several objects) is uploaded once.
+        std::weak_ptr<SDL_Texture>& uploaded = uploads_[{picture.get(), order}];
+        std::shared_ptr<SDL_Texture> handle = uploaded.lock();
+        if (!handle) {
+            handle = MakeTexture(*picture, SDL_TEXTUREACCESS_STATIC, order);
+            if (!handle) {
+                uploads_.erase({picture.get(), order});
+                return nullptr;
+            }
+            uploaded = handle;
+        }
+        auto texture = std::make_unique<SdlTexture>(std::move(handle), std::move(picture), order);
+        Texture* made = texture.get();
+        textures_.emplace(made, std::move(texture));
+        return made;
     }
+
+    // OpenGL drivers keep 8-bit textures as R, G, B, A bytes (Mesa for GL_RGBA8 and OpenGL ES
+    // knows no other); B, G, R, A pictures would be turned pixel by pixel on every upload.
+    PixelOrder TextureOrder() const override { return textureOrder_; }
 
     void DestroyTexture(Texture* texture) override {
-        std::erase_if(textures_, [texture](const auto& t) { return t.get() == texture; });
+        const auto found = textures_.find(texture);
+        if (found == textures_.end()) return;
+        const std::pair<const Image*, PixelOrder> picture{found->second->Picture.get(), found->second->Order};
+        textures_.erase(found);
+        if (const auto upload = uploads_.find(picture); upload != uploads_.end() && upload->second.expired())
+            uploads_.erase(upload);
     }
 
     void BeginFrame() override {
@@ -235,9 +260,17 @@ public:
         if (state_ == DeviceState::Lost) return false;
         if (state_ == DeviceState::Ok) return true;
         if (texturesLost_) {
-            for (auto& t : textures_) {
-                t->Handle.reset();
-                t->Handle = MakeTexture(*t->Picture, SDL_TEXTUREACCESS_STATIC);
+            // The old copies are gone with the device; each picture is uploaded once again.
+            for (auto& entry : textures_)
+                entry.second->Handle.reset();
+            for (auto& entry : textures_) {
+                SdlTexture& t = *entry.second;
+                std::weak_ptr<SDL_Texture>& uploaded = uploads_[{t.Picture.get(), t.Order}];
+                t.Handle = uploaded.lock();
+                if (!t.Handle) {
+                    t.Handle = MakeTexture(*t.Picture, SDL_TEXTUREACCESS_STATIC, t.Order);
+                    uploaded = t.Handle;
+                }
             }
             frame_.reset();
             texturesLost_ = false;
@@ -248,10 +281,12 @@ public:
     }
 
 private:
-    SdlTexturePtr MakeTexture(const Image& picture, SDL_TextureAccess access) {
+    SdlTexturePtr MakeTexture(const Image& picture, SDL_TextureAccess access,
+                              PixelOrder order = PixelOrder::Bgra) {
         if (picture.Empty() || picture.Pixels.size() < std::size_t(picture.Width) * picture.Height) return {};
-        SdlTexturePtr texture(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, picture.Width, picture.Height));
+        // SDL names formats by the packed 32-bit value: B, G, R, A bytes are ARGB8888.
+        const Uint32 format = order == PixelOrder::Rgba ? SDL_PIXELFORMAT_ABGR8888 : SDL_PIXELFORMAT_ARGB8888;
+        SdlTexturePtr texture(SDL_CreateTexture(renderer_, format, access, picture.Width, picture.Height));
         if (!texture ||
             SDL_UpdateTexture(texture.get(), nullptr, picture.Pixels.data(), picture.Width * 4) != 0) {
             Warning("a " + std::to_string(picture.Width) + "x" + std::to_string(picture.Height) +
@@ -339,12 +374,21 @@ private:
     SdlWindow& window_;
     RendererSettings settings_;
     FramePacer pacer_{RefreshRate(window_.Handle())};
-    std::vector<std::unique_ptr<SdlTexture>> textures_;
+    // By their address: a scene change frees hundreds of them one by one.
+    std::unordered_map<const Texture*, std::unique_ptr<SdlTexture>> textures_;
+    // The device's copy of each picture that textures show, by picture and pixel order.
+    struct PictureHash {
+        std::size_t operator()(const std::pair<const Image*, PixelOrder>& key) const {
+            return std::hash<const Image*>()(key.first) ^ static_cast<std::size_t>(key.second);
+        }
+    };
+    std::unordered_map<std::pair<const Image*, PixelOrder>, std::weak_ptr<SDL_Texture>, PictureHash> uploads_;
     TextCache<TextTexture> text_;
     SdlTexturePtr frame_; // the software back end's frame
     Size frameSize_;
     DeviceState state_ = DeviceState::Ok;
     bool texturesLost_ = false;
+    PixelOrder textureOrder_ = Name().starts_with("opengl") ? PixelOrder::Rgba : PixelOrder::Bgra;
 };
 
 } // namespace

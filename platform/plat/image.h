@@ -98,6 +98,20 @@ ImageFormat DetectImageFormat(std::string_view bytes);
 Image LoadImage(const std::string& path, std::string* error = nullptr);
 Image LoadImageFromMemory(std::string_view bytes, std::string* error = nullptr);
 
+// The byte order of a picture's pixels. An Image holds Bgra (0xAARRGGBB in each uint32); a
+// picture meant only for a texture may be decoded in the order the graphics device stores its
+// textures in, Rgba (0xAABBGGRR), so that the upload is a plain copy.
+enum class PixelOrder { Bgra, Rgba };
+struct DecodeOptions {
+    PixelOrder Order = PixelOrder::Bgra;
+    // Every alpha 255, for a picture drawn without its alpha: set row by row as it is decoded.
+    bool Opaque = false;
+};
+Image LoadImage(const std::string& path, const DecodeOptions& options, std::string* error = nullptr);
+Image LoadImageFromMemory(std::string_view bytes, const DecodeOptions& options, std::string* error = nullptr);
+// Turns a picture from one order into the other (the swap is its own inverse).
+void SwapRedAndBlue(Image& picture);
+
 // BMP: Rgb24 keeps the colours; Grey8 writes the intensity with a grey palette (raster exports).
 // PNG: 8-bit RGBA. JPEG: baseline RGB at quality 1-100 (alpha is dropped). The same picture
 // always gives the same bytes; an empty picture gives "".

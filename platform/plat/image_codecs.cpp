@@ -54,7 +54,12 @@ void PngReadBytes(png_structp png, png_bytep out, std::size_t count) {
     state->Position += count;
 }
 
-bool DecodePng(PngReadState& state) {
+void MakeOpaque(std::uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        pixels[i] |= 0xFF000000u;
+}
+
+bool DecodePng(PngReadState& state, const DecodeOptions& options) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, PngError, PngIgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -79,9 +84,9 @@ bool DecodePng(PngReadState& state) {
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    png_set_bgr(png);
+    if (options.Order == PixelOrder::Bgra) png_set_bgr(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != width * 4) png_error(png, "unexpected row layout");
     // Every pixel is written by the decode, so none is cleared first.
@@ -91,7 +96,16 @@ bool DecodePng(PngReadState& state) {
     state.Rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         state.Rows[y] = reinterpret_cast<png_bytep>(state.Picture.Row(static_cast<int>(y)));
-    png_read_image(png, state.Rows.data());
+    if (options.Opaque && passes == 1) {
+        // Each row made opaque while it is still in the cache.
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, state.Rows[y], nullptr);
+            MakeOpaque(reinterpret_cast<std::uint32_t*>(state.Rows[y]), width);
+        }
+    } else {
+        png_read_image(png, state.Rows.data());
+        if (options.Opaque) MakeOpaque(state.Picture.Pixels.data(), state.Picture.Pixels.size());
+    }
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
@@ -382,13 +396,21 @@ ImageFormat DetectImageFormat(std::string_view bytes) {
 }
 
 Image LoadImageFromMemory(std::string_view bytes, std::string* error) {
+    return LoadImageFromMemory(bytes, DecodeOptions{}, error);
+}
+
+Image LoadImageFromMemory(std::string_view bytes, const DecodeOptions& options, std::string* error) {
     std::string reason;
     Image image;
+    // libpng delivers either order and opaque pixels as it goes; the other decoders give Bgra
+    // with alpha, seen to after.
+    bool turn = options.Order != PixelOrder::Bgra, opaque = options.Opaque;
     switch (DetectImageFormat(bytes)) {
     case ImageFormat::Png: {
         PngReadState state;
         state.Bytes = bytes;
-        if (DecodePng(state))
+        turn = opaque = false;
+        if (DecodePng(state, options))
             image = std::move(state.Picture);
         else
             reason = std::string("damaged PNG: ") + state.Message;
@@ -410,7 +432,11 @@ Image LoadImageFromMemory(std::string_view bytes, std::string* error) {
         break;
     }
     if (image.Empty() && reason.empty()) reason = "no picture";
-    if (!image.Empty()) return image;
+    if (!image.Empty()) {
+        if (turn) SwapRedAndBlue(image);
+        if (opaque) MakeOpaque(image.Pixels.data(), image.Pixels.size());
+        return image;
+    }
     if (error)
         *error = reason;
     else
@@ -419,9 +445,13 @@ Image LoadImageFromMemory(std::string_view bytes, std::string* error) {
 }
 
 Image LoadImage(const std::string& path, std::string* error) {
+    return LoadImage(path, DecodeOptions{}, error);
+}
+
+Image LoadImage(const std::string& path, const DecodeOptions& options, std::string* error) {
     std::string reason;
     auto bytes = ReadFileBytes(path, &reason);
-    Image image = bytes ? LoadImageFromMemory(*bytes, &reason) : Image{};
+    Image image = bytes ? LoadImageFromMemory(*bytes, options, &reason) : Image{};
     if (image.Empty()) {
         if (error)
             *error = reason;
@@ -429,6 +459,11 @@ Image LoadImage(const std::string& path, std::string* error) {
             Warning("cannot load " + path + ": " + reason);
     }
     return image;
+}
+
+void SwapRedAndBlue(Image& picture) {
+    for (std::uint32_t& p : picture.Pixels)
+        p = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
 }
 
 std::string EncodeBmp(const Image& image, BmpFormat format) {

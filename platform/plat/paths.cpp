@@ -30,7 +30,16 @@ std::unordered_map<std::string, Listing>& Cache() {
     return cache;
 }
 
+// Whole paths that the cached listings resolve completely, with what they resolve to: a path
+// asked for again costs one look-up and the one look at the disk. Any listing read again may
+// change such an answer, so that forgets them all.
+std::unordered_map<std::string, std::string>& Resolved() {
+    static std::unordered_map<std::string, std::string> resolved;
+    return resolved;
+}
+
 const Listing& ReadListing(const std::string& folder) {
+    Resolved().clear();
     Listing& listing = Cache()[folder];
     listing.clear();
     if (DIR* dir = ::opendir(folder.c_str())) {
@@ -138,16 +147,20 @@ std::string CachedEntry(const std::string& folder, std::string_view name) {
 } // namespace
 
 std::string Resolve(std::string_view path) {
-    const std::string native = NativeSeparators(path);
+    std::string native = NativeSeparators(path);
     // Most paths are found in the cached listings; the path existing as a whole shows that
     // none of its entries went stale, with one look at the disk instead of one per component.
+    auto& known = Resolved();
+    if (const auto it = known.find(native); it != known.end() && EntryExists(it->second)) return it->second;
     bool complete = false;
     std::string resolved = Walk(native, CachedEntry, complete);
-    if (complete && EntryExists(resolved)) return resolved;
-    return Walk(native, Lookup, complete);
+    if (!complete || !EntryExists(resolved)) resolved = Walk(native, Lookup, complete);
+    if (complete) known.insert_or_assign(std::move(native), resolved);
+    return resolved;
 }
 
 void ClearResolveCache() {
+    Resolved().clear();
     Cache().clear();
 }
 

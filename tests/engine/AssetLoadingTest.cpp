@@ -1,3 +1,5 @@
+#include "engine/QCryptedFilenames.h"
+#include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
 #include "engine/main.h"
 #include "engine/rm.h"
@@ -198,6 +200,59 @@ TEST_F(AssetLoading, PreviewReplacesItsOwnSlotsOnly) {
     EXPECT_EQ(UsedSlots(), used);
     EXPECT_EQ(rm::PicSavePreviews[0].Picture, -1);
     MainForm.SavedSceneIndex = [](int) { return -1; };
+}
+
+// The hardware back end reads a picture's stored file in Res/ directly and gives it to the
+// device; a stored file that is not there is read as the asset map gives it (here the copy an
+// interrupted run left renamed); a damaged one is reported under both names and leaves no slot.
+TEST_F(AssetLoading, HardwarePicturesAreReadFromTheirStoredFiles) {
+    static const TCryptedFilename names[] = {{"ANIMS\\A\\FRAME001.PNG", "000001.mvx"},
+                                             {"ANIMS\\A\\FRAME002.PNG", "000002.mvx"},
+                                             {"ANIMS\\A\\FRAME003.PNG", "000003.mvx"}};
+    QCryptedFilenames::UseCryptedFilenameTable(names, 3);
+    rm::ResFolder = dir.Str() + "Res/";
+    rm::RenamedAssetFile.clear();
+    Picture("Res/000001.mvx");
+    Picture("Res/000002.png");
+    dir.Write("Res/000003.mvx", "damaged");
+    auto device = std::make_unique<plat::RecordingRenderer>();
+    const plat::RecordingRenderer& recorded = *device;
+    gfxDisplayForm.Renderer = std::move(device);
+    gfxWrapper::UseDirect3D = true;
+    std::vector<std::string> read;
+    gfxWrapper::SetPictureFileRecorder(&read);
+    const auto load = [](const char* file) {
+        int slot = -1, alpha = -1;
+        gfxWrapper::LoadTexture(false, 5, file, "yes", slot, alpha, 2, 2);
+        return slot;
+    };
+
+    const int stored = load("anims\\a\\frame001.bmp");
+    const int renamed = load("anims\\a\\frame002.bmp");
+    testsupport::CapturedWarnings warnings;
+    const int damaged = load("anims\\a\\frame003.bmp");
+
+    ASSERT_GE(stored, 0);
+    EXPECT_NE(rm::TextureSlots[stored].Texture, nullptr);
+    ASSERT_GE(renamed, 0);
+    EXPECT_NE(rm::TextureSlots[renamed].Texture, nullptr);
+    EXPECT_TRUE(dir.Exists("Res/000002.mvx")) << "the renamed file is put back";
+    EXPECT_EQ(damaged, -1);
+    EXPECT_EQ(UsedSlots(), 2);
+    EXPECT_TRUE(warnings.Contains("000003.mvx (anims\\a\\frame003.png)"))
+        << testing::PrintToString(warnings.Lines());
+    EXPECT_EQ(recorded.Lines(),
+              (std::vector<std::string>{"CreateTexture 2x2 -> 1", "CreateTexture 2x2 -> 2"}));
+    ASSERT_EQ(read.size(), 3u) << "each file read once, the missing stored file not at all";
+    EXPECT_EQ(read[0], dir.Str() + "Res/000001.mvx");
+    EXPECT_EQ(read[2], dir.Str() + "Res/000003.mvx");
+
+    gfxWrapper::SetPictureFileRecorder(nullptr);
+    for (int slot : {stored, renamed})
+        gfxWrapper::FreeTextureSlot(slot);
+    gfxWrapper::UseDirect3D = false;
+    gfxDisplayForm.Renderer.reset();
+    QCryptedFilenames::UseCryptedFilenameTable(nullptr, 0);
 }
 
 } // namespace

@@ -377,6 +377,25 @@ TEST_F(SceneLoader, RasterFilesAreRowsFromTheTopOfOneBytePerCell) {
     EXPECT_NE(error, "");
 }
 
+// The depth raster keeps its cells in the file's order: a short file still fills rows from
+// the top and keeps the cells after it, a long one fills all and its size is told.
+TEST_F(SceneLoader, ShortAndLongFilesOfARasterKeptByRows) {
+    TDepthRaster depth;
+    depth.Allocate();
+    for (int x = 0; x < TDepthRaster::Width; ++x)
+        for (int y = 0; y < TDepthRaster::Height; ++y)
+            depth(x, y) = Pattern(x, y);
+    dir.Write("short.dsc", std::string(1000, '\x05'));
+    EXPECT_EQ(QScene::ReadRasterFile(dir.Str() + "short.dsc", depth), 1000u);
+    EXPECT_EQ(depth(799, 0), 5);
+    EXPECT_EQ(depth(199, 1), 5);
+    EXPECT_EQ(depth(200, 1), Pattern(200, 1));
+    EXPECT_EQ(depth(0, 2), Pattern(0, 2));
+    dir.Write("long.dsc", std::string(DepthBytes + 5, '\x07'));
+    EXPECT_EQ(QScene::ReadRasterFile(dir.Str() + "long.dsc", depth), DepthBytes + 5);
+    EXPECT_EQ(depth(799, 599), 7);
+}
+
 TEST_F(SceneLoader, MissingShortAndLongRasterFilesAreReportedAndTheLoadCompletes) {
     Rasters(1, 1, 80, 7, 200);
     Load(0);

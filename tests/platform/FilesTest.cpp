@@ -31,6 +31,31 @@ TEST(Files, WriteFileAtomicReplacesAndLeavesNoTemporaryFile) {
 
 // A replacement that fails after others succeeded puts those back, a file that was missing
 // included; without a fault every file is replaced. Nothing is left beside the files.
+// Read straight into a buffer: the bytes the buffer has room for, the rest only counted.
+TEST(Files, ReadFileIntoFillsTheBufferAndTellsTheWholeSize) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string content;
+        std::string buffer; // afterwards
+    } cases[] = {{"shorter", "abc", "abc......."},
+                 {"as long", "0123456789", "0123456789"},
+                 {"longer", std::string(200000, 'x') + "y", std::string(10, 'x')},
+                 {"empty", "", ".........."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string buffer(10, '.');
+        const auto size = plat::ReadFileInto(dir.Write(c.name, c.content),
+                                             reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size());
+        EXPECT_EQ(size, c.content.size());
+        EXPECT_EQ(buffer, c.buffer);
+    }
+    std::string error;
+    std::uint8_t byte = 0;
+    EXPECT_FALSE(plat::ReadFileInto(dir.Str() + "none", &byte, 1, &error).has_value());
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(Files, WriteFilesAtomicReplacesAllFilesOrNone) {
     const struct {
         const char* FaultOn; // the file whose replacement fails; "" none
@@ -165,6 +190,19 @@ TEST(Paths, ResolveSeesRenames) {
     std::filesystem::rename(res + "000001.PNG", res + "000001.mvx");
     EXPECT_EQ(plat::Resolve(res + "000001.png"), res + "000001.png");
     EXPECT_EQ(plat::Resolve(res + "000001.MVX"), res + "000001.mvx");
+}
+
+// A path resolved before gives the answer of the listings as they are now: once a miss made
+// its folder be read again, a file of exactly the asked name that came since is the one.
+TEST(Paths, ResolveAnswersFromTheListingsAsTheyAreNow) {
+    TempDir dir;
+    dir.Write("Twins/A.txt", "x");
+    const std::string twins = dir.Str() + "Twins/";
+    EXPECT_EQ(plat::Resolve(twins + "a.txt"), twins + "A.txt");
+    dir.Write("Twins/a.txt", "x");
+    EXPECT_EQ(plat::Resolve(twins + "a.txt"), twins + "A.txt"); // the listing is not read again
+    EXPECT_EQ(plat::Resolve(twins + "b.txt"), twins + "b.txt"); // a miss reads it
+    EXPECT_EQ(plat::Resolve(twins + "a.txt"), twins + "a.txt");
 }
 
 TEST(Paths, PartsAndProgramFolder) {

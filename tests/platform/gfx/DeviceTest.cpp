@@ -118,6 +118,34 @@ TEST_F(SdlDevice, DeviceResetRemakesTheTextures) {
     EXPECT_EQ(gfxtest::RgbAt(renderer->Capture(), 2, 2), plat::Rgb(10, 200, 30) & 0xFFFFFFu);
 }
 
+// Textures of one shared picture share the device's copy: each draws it until it is freed
+// itself, also after a device reset, and the picture is uploaded afresh after the last one went.
+TEST_F(SdlDevice, TexturesOfOneSharedPictureOutliveEachOther) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const auto green = std::make_shared<const plat::Image>(gfxtest::Solid(4, 4, plat::Rgb(10, 200, 30)));
+    const auto red = std::make_shared<const plat::Image>(gfxtest::Solid(4, 4, plat::Rgb(220, 20, 10)));
+    plat::Texture* first = renderer->CreateTexture(green, plat::PixelOrder::Bgra);
+    plat::Texture* second = renderer->CreateTexture(green, plat::PixelOrder::Bgra);
+    plat::Texture* other = renderer->CreateTexture(red, plat::PixelOrder::Bgra);
+    ASSERT_TRUE(first && second && other);
+    EXPECT_NE(first, second);
+    const auto shown = [&](plat::Texture* texture) {
+        renderer->BeginFrame();
+        renderer->DrawTexture(texture, {0, 0, 4, 4}, {0, 0, 4, 4}, 256);
+        return gfxtest::RgbAt(renderer->Capture(), 2, 2);
+    };
+    renderer->DestroyTexture(first);
+    EXPECT_EQ(shown(second), plat::Rgb(10, 200, 30) & 0xFFFFFFu);
+    PushEvent(SDL_RENDER_DEVICE_RESET);
+    EXPECT_TRUE(renderer->Reset());
+    EXPECT_EQ(shown(second), plat::Rgb(10, 200, 30) & 0xFFFFFFu);
+    EXPECT_EQ(shown(other), plat::Rgb(220, 20, 10) & 0xFFFFFFu);
+    renderer->DestroyTexture(second);
+    plat::Texture* again = renderer->CreateTexture(green, plat::PixelOrder::Bgra);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(shown(again), plat::Rgb(10, 200, 30) & 0xFFFFFFu);
+}
+
 TEST_F(SdlDevice, FullScreenIsLostWhileMinimised) {
     ASSERT_NO_FATAL_FAILURE(Open({}, {.Title = "Zorvandel test", .FullScreen = true}));
     SDL_Window* sdl = SdlWindowTitled("Zorvandel test");

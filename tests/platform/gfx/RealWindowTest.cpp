@@ -64,6 +64,30 @@ TEST_F(RealWindow, AcceleratedRendererDrawsTexturesAndText) {
     EXPECT_GT(lit, 50);
 }
 
+// A picture decoded in the device's texture order and one in the usual order show the same
+// colours; a GL device takes R, G, B, A, so its uploads need no turning.
+TEST_F(RealWindow, TexturesOfEitherPixelOrderShowTheSameColours) {
+    ASSERT_NO_FATAL_FAILURE(Open(false));
+    if (renderer->Name().starts_with("opengl")) {
+        EXPECT_EQ(renderer->TextureOrder(), plat::PixelOrder::Rgba);
+    }
+    auto bgra = std::make_shared<plat::Image>(plat::MakeImage(8, 8, plat::Argb(255, 200, 100, 50)));
+    auto rgba = std::make_shared<plat::Image>(*bgra);
+    plat::SwapRedAndBlue(*rgba);
+    plat::Texture* usual = renderer->CreateTexture(bgra, plat::PixelOrder::Bgra);
+    plat::Texture* turned = renderer->CreateTexture(rgba, plat::PixelOrder::Rgba);
+    ASSERT_NE(usual, nullptr);
+    ASSERT_NE(turned, nullptr);
+    renderer->BeginFrame();
+    renderer->DrawTexture(usual, {0, 0, 8, 8}, {100, 100, 108, 108}, 256);
+    renderer->DrawTexture(turned, {0, 0, 8, 8}, {200, 100, 208, 108}, 256);
+    const plat::Image frame = renderer->Capture();
+    renderer->EndFrame();
+    ASSERT_EQ(frame.Width, 800);
+    EXPECT_EQ(frame.At(104, 104) & 0xFFFFFFu, Rgb(200, 100, 50) & 0xFFFFFFu);
+    EXPECT_EQ(frame.At(204, 104) & 0xFFFFFFu, Rgb(200, 100, 50) & 0xFFFFFFu);
+}
+
 TEST_F(RealWindow, FullScreenLetterboxesAndMapsThePointerBack) {
     ASSERT_NO_FATAL_FAILURE(Open(true));
     SDL_DisplayMode desktop{};

@@ -343,6 +343,80 @@ TEST(ImageCodec, JpegWeWriteReadsBackClose) {
     EXPECT_FALSE(plat::SaveJpeg(dir.Str() + "none/x.jpg", Image{}, 95, &error));
 }
 
+// An RGBA picture written interlaced (Adam7), which libpng decodes in seven passes.
+std::string InterlacedPng(const Image& picture) {
+    struct Out {
+        static void Write(png_structp png, png_bytep data, std::size_t count) {
+            static_cast<std::string*>(png_get_io_ptr(png))
+                ->append(reinterpret_cast<const char*>(data), count);
+        }
+        static void Flush(png_structp) {}
+    };
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &bytes, Out::Write, Out::Flush);
+    png_set_IHDR(png, info, picture.Width, picture.Height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < picture.Height; ++y)
+        rows.push_back(reinterpret_cast<png_bytep>(const_cast<std::uint32_t*>(picture.Row(y))));
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+// Pictures for textures may come in R, G, B, A byte order, and pictures drawn without alpha
+// opaque: every format gives the usual picture with red and blue exchanged, or every alpha
+// 255, or both, from memory and from a file.
+TEST(ImageCodec, DecodesInEitherPixelOrderAndOpaque) {
+    const Image picture = Sample(5, 3, false);
+    Image smooth = plat::MakeImage(16, 16, Rgb(200, 120, 40));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"PNG with alpha", plat::EncodePng(picture)},
+                 {"PNG interlaced", InterlacedPng(Sample(9, 9, false))},
+                 {"PNG from others", LibpngWrite(2, 1, PNG_FORMAT_RGB, {0, 255, 9, 4, 5, 6})},
+                 {"BMP with alpha", plat::EncodeBmp(picture)},
+                 {"JPEG", plat::EncodeJpeg(smooth, 90)}};
+    const plat::DecodeOptions options[] = {{.Order = plat::PixelOrder::Rgba},
+                                           {.Opaque = true},
+                                           {.Order = plat::PixelOrder::Rgba, .Opaque = true}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const Image usual = plat::LoadImageFromMemory(file.bytes);
+        ASSERT_FALSE(usual.Empty());
+        for (const plat::DecodeOptions& o : options) {
+            SCOPED_TRACE(std::to_string(int(o.Order)) + (o.Opaque ? " opaque" : ""));
+            Image expected = usual;
+            if (o.Order == plat::PixelOrder::Rgba) plat::SwapRedAndBlue(expected);
+            if (o.Opaque)
+                for (std::uint32_t& p : expected.Pixels)
+                    p |= 0xFF000000u;
+            const Image read = plat::LoadImageFromMemory(file.bytes, o);
+            EXPECT_EQ(read.Width, expected.Width);
+            EXPECT_EQ(read.Pixels, expected.Pixels);
+        }
+    }
+    EXPECT_EQ(plat::LoadImageFromMemory(files[1].bytes).Pixels, Sample(9, 9, false).Pixels);
+    EXPECT_EQ(plat::LoadImageFromMemory(files[2].bytes, {.Order = plat::PixelOrder::Rgba}).At(0, 0),
+              Rgb(9, 255, 0));
+
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(plat::SavePng(dir.Str() + "000017.mvx", picture, &error)) << error;
+    Image turned = picture;
+    plat::SwapRedAndBlue(turned);
+    EXPECT_EQ(plat::LoadImage(dir.Str() + "000017.mvx", {.Order = plat::PixelOrder::Rgba}, &error).Pixels,
+              turned.Pixels);
+    EXPECT_TRUE(plat::LoadImage(dir.Str() + "none.mvx", {.Opaque = true}, &error).Empty());
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(ImageCodec, FilesAreRecognisedByContent) {
     TempDir dir;
     const Image picture = Sample(4, 4, false);
