@@ -20,6 +20,7 @@
 #include "plat/image.h"
 #include "plat/paths.h"
 
+#include "BenchGame.h"
 #include "BenchPictures.h"
 
 #include <benchmark/benchmark.h>
@@ -102,11 +103,7 @@ bool StartGame(bool hardware, Output output = Headless) {
     if (hardware && !DisplayHeld()) return false;
     started.reset();
     gfxDisplay::Close();
-    plat::SetProgramFolder(ZORVANDEL_GAME_DIR "/");
-    global::UseProjectTable(&BuiltInProjectTable());
-    QCryptedFilenames::UseCryptedFilenameTable(CryptedFilenameTable, CryptedFilenameTableCount);
-    rm::ProjectFolder = plat::ProgramFolder() + "projects/zorvandel/";
-    rm::ResFolder = plat::ProgramFolder() + "Res/";
+    UseBuiltGameFolders();
     MainForm.FormCreate();
     global::GameConfig.DirectX = hardware;
     if (hardware) {

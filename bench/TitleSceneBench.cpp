@@ -18,6 +18,8 @@
 #include "plat/files.h"
 #include "plat/paths.h"
 
+#include "BenchGame.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -36,11 +38,7 @@ bool StartGame(bool hardware, int scene) {
     static bool started = false;
     static bool startedHardware = false;
     if (started) return startedHardware == hardware;
-    plat::SetProgramFolder(ZORVANDEL_GAME_DIR "/");
-    global::UseProjectTable(&BuiltInProjectTable());
-    QCryptedFilenames::UseCryptedFilenameTable(CryptedFilenameTable, CryptedFilenameTableCount);
-    rm::ProjectFolder = plat::ProgramFolder() + "projects/zorvandel/";
-    rm::ResFolder = plat::ProgramFolder() + "Res/";
+    UseBuiltGameFolders();
     MainForm.FormCreate();
     // The sound system as the game starts it; without a sound card the mixer runs all the same.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
