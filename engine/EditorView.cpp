@@ -83,7 +83,8 @@ Rect Place(const Rect& wanted, const Rect& usable, const std::vector<Rect>& take
         for (int y : ys) {
             Rect c{x, y, r.Width, r.Height};
             c.Left = std::clamp(c.Left, room.Left, room.Right() - c.Width);
-            c.Top = std::clamp(c.Top, room.Top, room.Bottom() - c.Height);
+            // A moved window keeps its title bar on the screen.
+            c.Top = std::clamp(c.Top, room.Top + TitleBar, room.Bottom() - c.Height);
             long long cover = 0;
             for (const Rect& t : taken)
                 cover += Overlap(c, t);
