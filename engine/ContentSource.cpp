@@ -13,7 +13,9 @@ std::optional<std::string> Folder(std::string* why) {
     const auto lines = plat::FileExists(record) ? plat::ReadLines(record) : std::nullopt;
     std::string folder = lines && !lines->empty() ? std::string(plat::Trim((*lines)[0])) : std::string();
     if (folder.empty()) {
-        if (why) *why = "neben dem Programm fehlt " + std::string(RecordName) + ", der Verweis auf den Quellordner";
+        if (why)
+            *why =
+                "neben dem Programm fehlt " + std::string(RecordName) + ", der Verweis auf den Quellordner";
         return std::nullopt;
     }
     if (!plat::FolderExists(folder)) {

@@ -69,8 +69,8 @@ Rect Place(const Rect& wanted, const Rect& usable, const std::vector<Rect>& take
             return corner;
     }
     // The whole window (up to the screen's size) where it covers least of the others.
-    std::vector<int> xs{wanted.Left, room.Left, room.Right() - r.Width}, ys{wanted.Top, room.Top + TitleBar,
-                                                                            room.Bottom() - r.Height};
+    std::vector<int> xs{wanted.Left, room.Left, room.Right() - r.Width},
+        ys{wanted.Top, room.Top + TitleBar, room.Bottom() - r.Height};
     for (const Rect& t : taken) {
         xs.push_back(t.Right() + 8);
         xs.push_back(t.Left - 8 - r.Width);
@@ -113,8 +113,8 @@ Rect UsableScreen() {
 
 Rect PlaceBeside(int width, int height) {
     const Rect screen = UsableScreen();
-    const Rect centred{screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2, width,
-                       height};
+    const Rect centred{screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2,
+                       width, height};
     return Place(centred, screen, TakenPlaces(), width, height);
 }
 
@@ -191,7 +191,8 @@ bool List(plat::ComboBox& list, const char* id, float width) {
         ImGui::PushID(i);
         if (ImGui::Selectable(list.Item(i).c_str(), selected)) chosen = i;
         // An entry wider than the list shows whole under the pointer.
-        if (ImGui::IsItemHovered() && ImGui::GetItemRectSize().x < ImGui::CalcTextSize(list.Item(i).c_str()).x)
+        if (ImGui::IsItemHovered() &&
+            ImGui::GetItemRectSize().x < ImGui::CalcTextSize(list.Item(i).c_str()).x)
             ImGui::SetTooltip("%s", list.Item(i).c_str());
         ImGui::PopID();
         if (selected) ImGui::SetItemDefaultFocus();
@@ -265,7 +266,8 @@ std::optional<bool> Question(const char* title, const std::string& text, bool& a
     std::optional<bool> answer;
     if (ImGui::Button("Ja", ImVec2(80, 0))) answer = true;
     ImGui::SameLine();
-    if (ImGui::Button("Nein", ImVec2(80, 0)) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+    if (ImGui::Button("Nein", ImVec2(80, 0)) ||
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
         answer = false;
     if (answer) {
         asked = false;

@@ -28,7 +28,8 @@ bool FramesMissing() {
     const TObjectAnimation& a = QAnimationPlayer::PreviewAnimation;
     for (int k = 0; k < a.FrameCount && k < static_cast<int>(a.Frames.size()); ++k) {
         const int slot = a.Frames[static_cast<std::size_t>(k)].Picture;
-        if (slot < 0 || slot >= static_cast<int>(rm::TextureSlots.size()) || rm::TextureSlots[slot].Bitmap().Empty())
+        if (slot < 0 || slot >= static_cast<int>(rm::TextureSlots.size()) ||
+            rm::TextureSlots[slot].Bitmap().Empty())
             return true;
     }
     return false;

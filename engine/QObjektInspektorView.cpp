@@ -71,7 +71,8 @@ void Frame(TQObjektInspektorForm& form) {
         // A scene entry shows the scene loaded, however it came to be loaded.
         EditorView::Select(form.CBObjects, StorageForm.SGQScene.Cell(1, rm::CurrentScene) + "   :QScene");
     }
-    if (ImGui::IsItemHovered() && !form.CBObjects.Text.empty()) ImGui::SetTooltip("%s", form.CBObjects.Text.c_str());
+    if (ImGui::IsItemHovered() && !form.CBObjects.Text.empty())
+        ImGui::SetTooltip("%s", form.CBObjects.Text.c_str());
     if (const auto yes = EditorView::Question("Änderungen verwerfen?", mainView::DropQuestion(), askDrop)) {
         if (*yes)
             form.CBObjectsChange();

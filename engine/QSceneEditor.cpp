@@ -75,7 +75,8 @@ void QScene::DrawSceneBackground(plat::Image& box) {
 
 bool QScene::BackgroundShown() {
     const int row = rm::CurrentScene;
-    if (row < 0 || row >= StorageForm.SGQScene.RowCount() || StorageForm.SGQScene.Cell(2, row).empty()) return true;
+    if (row < 0 || row >= StorageForm.SGQScene.RowCount() || StorageForm.SGQScene.Cell(2, row).empty())
+        return true;
     return SoftwarePicture(rm::BackgroundLeft.Picture) && SoftwarePicture(rm::BackgroundRight.Picture);
 }
 

@@ -7,8 +7,8 @@
 
 #include "engine/EditorView.h"
 #include "engine/QScene.h"
-#include "engine/global.h"
 #include "engine/gfxWrapper.h"
+#include "engine/global.h"
 
 #include <cstdio>
 #include <imgui.h>
@@ -290,16 +290,16 @@ void Frame(Form& form) {
     BlackViewNote(form.PaintBox(tab));
     ImGui::EndChild();
     Pens(form, tab, p);
-    const std::string scene = form.SaveNote.empty() ? form.SceneTitle() : form.SceneTitle() + " - " + form.SaveNote;
-    EditorView::StatusBar({{form.StatusBar1[0], 200},
-                           {form.StatusBar1[1], 110},
-                           {form.StatusBar1[2], 300},
-                           {scene, 0}});
+    const std::string scene =
+        form.SaveNote.empty() ? form.SceneTitle() : form.SceneTitle() + " - " + form.SaveNote;
+    EditorView::StatusBar(
+        {{form.StatusBar1[0], 200}, {form.StatusBar1[1], 110}, {form.StatusBar1[2], 300}, {scene, 0}});
     AllChangeBox(form);
-    if (const auto yes = EditorView::Question("Klickdatei ersetzen?",
-                                  "Die Klickdatei von " + form.SceneTitle() +
-                                      " durch das Laufraster ersetzen? Alle Objekte der Klickdatei gehen verloren.",
-                                  form.SaveAsClickRasterAsked);
+    if (const auto yes = EditorView::Question(
+            "Klickdatei ersetzen?",
+            "Die Klickdatei von " + form.SceneTitle() +
+                " durch das Laufraster ersetzen? Alle Objekte der Klickdatei gehen verloren.",
+            form.SaveAsClickRasterAsked);
         yes && *yes)
         form.SBSaveAsClickRasterClick();
     EditorView::MessageBox(form.Messages);

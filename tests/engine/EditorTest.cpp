@@ -855,9 +855,15 @@ TEST(EditorWindowPlaces, EveryWindowLiesInsideTheScreenAndKeepsItsPlaceWhereItFi
     const Case cases[] = {
         {"scene window on a large screen", scene, big, {shell, inspector}, scene},
         {"preview beside it", preview, big, {shell, inspector, scene}, preview},
-        {"scene window on a small screen: shrunk at its corner", scene, small, {shell, inspector},
+        {"scene window on a small screen: shrunk at its corner",
+         scene,
+         small,
+         {shell, inspector},
          Rect{220, 180, 804, 588}},
-        {"preview wholly off a small screen: moved in", preview, small, {shell, inspector, {220, 180, 804, 588}},
+        {"preview wholly off a small screen: moved in",
+         preview,
+         small,
+         {shell, inspector, {220, 180, 804, 588}},
          std::nullopt},
         {"a screen below the window's size", scene, Rect{0, 24, 640, 480}, {}, Rect{0, 54, 640, 450}},
         {"a screen with a panel on the left", inspector, Rect{64, 0, 1856, 1200}, {}, std::nullopt},
@@ -1014,7 +1020,8 @@ TEST_F(Editor, SavesGoIntoTheContentFolderTooOrSayWhyNot) {
 }
 
 TEST_F(Editor, TheHelpIconReachesTheContentFilesProjectFileWithItsLineEnds) {
-    const std::string content = "; the project\n[HOTSPOT2]\nTEXT=Werkbank\nCURSORX=310\nCURSORY=20\n\n[HOTSPOT3]\n";
+    const std::string content =
+        "; the project\n[HOTSPOT2]\nTEXT=Werkbank\nCURSORX=310\nCURSORY=20\n\n[HOTSPOT3]\n";
     dir.Write("content/zorvandel.qpr", content);
     dir.Write("zorvandel.qpr", "[HOTSPOT2]\r\nCURSORX=310\r\n");
     dir.Write("program/content-source.txt", dir.Str() + "content");

@@ -273,8 +273,9 @@ TEST(AssetGeneratorTest, ARasterAnAuthorSavedIsWrittenInsteadOfTheDrawnOne) {
     dir.Write("recipes/a.rcp", "scene 1\n  rect 0 400 800 50 fill=#404040 walk=1\nend\n");
     assetgen::GeneratorOptions o = Options(dir.Str() + "project");
     o.RecipeDir = dir.Str() + "recipes";
-    o.QprPath = dir.Write("p.qpr", "[SCENE1]\nBACKGROUND_FILENAME=scene_x01.jpg\nWSC_FILENAME=scene.wsc\n"
-                                   "DSC_FILENAME=scene.dsc\nCSC_FILENAME=scene.csc\nLSC_FILENAME=scene.lsc\n");
+    o.QprPath =
+        dir.Write("p.qpr", "[SCENE1]\nBACKGROUND_FILENAME=scene_x01.jpg\nWSC_FILENAME=scene.wsc\n"
+                           "DSC_FILENAME=scene.dsc\nCSC_FILENAME=scene.csc\nLSC_FILENAME=scene.lsc\n");
     o.AuthoredDir = dir.Str() + "content";
     ASSERT_TRUE(assetgen::Generate(o).Ok);
     const std::string drawnWalk = dir.Read("project/scenes/scene1/scene.wsc");

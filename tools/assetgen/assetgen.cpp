@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> args;
     for (int i = 1; i + 1 < argc; i += 2)
         args[argv[i]] = argv[i + 1];
-    static const char* known[] = {"--recipes", "--qpr",  "--fonts", "--out",    "--programs",
+    static const char* known[] = {"--recipes", "--qpr",  "--fonts", "--out",     "--programs",
                                   "--sheet",   "--only", "--zoom",  "--threads", "--authored"};
     bool ok = argc % 2 == 1;
     for (const auto& [key, value] : args)
@@ -25,8 +25,10 @@ int main(int argc, char** argv) {
     for (const char* needed : {"--recipes", "--qpr", "--fonts", "--out"})
         ok &= args.count(needed) > 0;
     if (!ok) {
-        std::fprintf(stderr, "usage: assetgen --recipes DIR --qpr FILE --fonts DIR --out DIR "
-                             "[--programs DIR] [--authored DIR] [--sheet FILE.png [--only TEXT] [--zoom N]] [--threads N]\n");
+        std::fprintf(
+            stderr,
+            "usage: assetgen --recipes DIR --qpr FILE --fonts DIR --out DIR "
+            "[--programs DIR] [--authored DIR] [--sheet FILE.png [--only TEXT] [--zoom N]] [--threads N]\n");
         return 2;
     }
     assetgen::GeneratorOptions o;

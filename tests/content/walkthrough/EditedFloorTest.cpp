@@ -31,20 +31,29 @@ TEST(EditedFloor, TheHeroDoesNotWalkOntoCellsAnAuthorErased) {
     QGame2Form.LBActionScripts.Add("LOADSCENE_" + std::to_string(scene));
     QGame2Form.LBActionScripts.Add("POSITION_" + std::to_string(startX) + "_" + std::to_string(startY));
     EXPECT_EQ(player.Play({"(the hero in the edited scene)", {Wait()}, {InScene(scene)}}), "");
-    const auto at = [] { return " (he is at " + std::to_string(rm::HeroX) + "," + std::to_string(rm::HeroY) + ")"; };
+    const auto at = [] {
+        return " (he is at " + std::to_string(rm::HeroX) + "," + std::to_string(rm::HeroY) + ")";
+    };
     const auto distanceTo = [](int px, int py) { return std::hypot(rm::HeroX - px, rm::HeroY - py); };
     // On the floor that is left the hero goes where he is sent.
     const int floorX = right + 100;
-    EXPECT_EQ(player.Play({"walk on the floor left", {Walk(floorX, y)}, {That("the hero there", [&] {
-                               return distanceTo(floorX, y) <= 30 ? std::string() : "he did not get there" + at();
-                           })}}),
+    EXPECT_EQ(player.Play({"walk on the floor left",
+                           {Walk(floorX, y)},
+                           {That("the hero there",
+                                 [&] {
+                                     return distanceTo(floorX, y) <= 30 ? std::string()
+                                                                        : "he did not get there" + at();
+                                 })}}),
               "");
     // Sent into the erased block he stays off it (on the unedited floor he walks right there).
-    EXPECT_EQ(player.Play({"walk onto the erased floor", {Walk(x, y)}, {That("the hero off the erased cells", [&] {
-                               const bool inside =
-                                   rm::HeroX >= left && rm::HeroX < right && rm::HeroY >= top && rm::HeroY < bottom;
-                               return inside ? "he walked onto the erased cells" + at() : std::string();
-                           })}}),
+    EXPECT_EQ(player.Play({"walk onto the erased floor",
+                           {Walk(x, y)},
+                           {That("the hero off the erased cells",
+                                 [&] {
+                                     const bool inside = rm::HeroX >= left && rm::HeroX < right &&
+                                                         rm::HeroY >= top && rm::HeroY < bottom;
+                                     return inside ? "he walked onto the erased cells" + at() : std::string();
+                                 })}}),
               "");
 }
 

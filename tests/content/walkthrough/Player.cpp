@@ -99,7 +99,9 @@ TAction Choose(int row) { return {TAction::Choose, row}; }
 TAction Wait() { return {TAction::Wait}; }
 TAction Esc() { return {TAction::Esc}; }
 TAction Pause(int ms) { return {TAction::Pause, ms}; }
-TAction Walk(int x, int y) { return {TAction::Walk, x, y}; }
+TAction Walk(int x, int y) {
+    return {TAction::Walk, x, y};
+}
 
 TAction TAction::Skipping(std::initializer_list<int> scenes) const {
     TAction a = *this;
@@ -130,7 +132,8 @@ std::string TAction::Describe() const {
     case Wait: return "WAIT";
     case Esc: return "ESC";
     case Pause: return "PAUSE " + Num(A) + " ms";
-    case Walk: return "WALK " + Num(A) + " " + Num(B);
+    case Walk:
+        return "WALK " + Num(A) + " " + Num(B);
     }
     return "?";
 }
