@@ -217,9 +217,12 @@ bool TQSceneForm::KeepInContent(const std::vector<plat::FileContent>& files, con
     std::vector<plat::FileContent> kept;
     std::string where;
     for (const plat::FileContent& f : files) {
-        const std::string relative =
-            f.Path.rfind(rm::ProjectFolder, 0) == 0 ? f.Path.substr(rm::ProjectFolder.size()) : f.Path;
-        kept.push_back({*folder + relative, f.Bytes});
+        if (f.Path.rfind(rm::ProjectFolder, 0) != 0) {
+            Say(f.Path + " liegt nicht im Projektordner " + rm::ProjectFolder +
+                "; nichts wurde in den Quellordner geschrieben");
+            return false;
+        }
+        kept.push_back({*folder + f.Path.substr(rm::ProjectFolder.size()), f.Bytes});
         where = std::filesystem::path(kept.back().Path).parent_path().string();
         plat::CreateFolders(where);
     }
