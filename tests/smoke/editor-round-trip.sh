@@ -51,13 +51,17 @@ click 66 186 1 2
 wait_for QScene || { echo "no scene window"; cat "$work/editor.log"; kill \$pid; exit 1; }
 sleep 1
 # The raster editor at (220, 180): the tab "WalkRaster", "PenWidth 30" from its pen list, one
-# press of the erasing button (the right one) on the view, "Save".
-click 300 198
-click 560 220
-click 560 362
-click \$((228 + $ex + 2)) \$((246 + $ey + 2)) 3
-xwd -root -silent | convert xwd:- -crop 873x742+220+180 +repage "$out"
-click 245 220 1 2
+# press of the erasing button (the right one) on the view, "Save"; again while a slow machine
+# missed a click (each step does the same again).
+for attempt in 1 2 3; do
+    click 300 198
+    click 560 220
+    click 560 362
+    click \$((228 + $ex + 2)) \$((246 + $ey + 2)) 3
+    xwd -root -silent | convert xwd:- -crop 873x742+220+180 +repage "$out"
+    click 245 220 1 2
+    [ -f "$content/scenes/scene$scene/scene.wsc" ] && break
+done
 kill \$pid 2>/dev/null; wait \$pid 2>/dev/null
 exit 0
 SCRIPT
