@@ -24,6 +24,30 @@ struct Placement {
     int Width = 0, Height = 0, Left = 0, Top = 0;
 };
 
+// ---- Where windows go on screen ----------------------------------------------------------------
+
+struct Rect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    int Right() const { return Left + Width; }
+    int Bottom() const { return Top + Height; }
+    bool operator==(const Rect&) const = default;
+};
+// Room kept above a window's client area for its title bar, so a window's frame fits as well.
+inline constexpr int TitleBar = 30;
+// A window's place inside usable, the part of the screen windows may take: its wanted place
+// where it fits and covers none of the windows in taken; else, when at least minimum of it fits
+// there, the wanted corner with a smaller size (the window scrolls its contents); else its size,
+// up to the screen's, at the place inside the screen that covers the least of them.
+Rect Place(const Rect& wanted, const Rect& usable, const std::vector<Rect>& taken, int minimumWidth,
+           int minimumHeight);
+// The places of the editor windows shown now, but the one titled except.
+std::vector<Rect> TakenPlaces(const std::string& except = "");
+// The screen's usable part; a 1024 x 768 screen when there is no video.
+Rect UsableScreen();
+// Where a window of width x height goes beside the editor windows shown now (the game window
+// in the editor mode): centred where it fits free, else where it covers least of them.
+Rect PlaceBeside(int width, int height);
+
 // Opens (once), shows or hides the window as visible says and starts its frame. False when
 // nothing is to be drawn: hidden, cannot be opened, or its close button was pressed (visible
 // is then cleared, unless closed says the close is handled elsewhere: it is set then).
@@ -61,6 +85,19 @@ struct Panel {
 void StatusBar(const std::vector<Panel>& panels);
 // The height the status bar takes.
 float StatusBarHeight();
+
+// A question with "Ja" and "Nein" in a box opened while asked is set; the answer in the frame
+// it is given (asked is cleared then), else nothing. Esc answers "Nein".
+std::optional<bool> Question(const char* title, const std::string& text, bool& asked);
+
+// Selects the entry text of list, when it has one; false when not.
+bool Select(plat::ComboBox& list, const std::string& text);
+
+// A note over the top-left corner of the item drawn last (a paint box that has nothing to show).
+void ViewNote(const char* text);
+inline constexpr const char* HardwareNote =
+    "Mit dem Hardware-Renderer zeigt der Editor keine Bilder der Szene.\n"
+    "DIRECTX=FALSE unter [DISPLAY] in config.ini zeigt sie.";
 
 // The first waiting message in a box with "OK", which takes it off the list.
 void MessageBox(std::vector<std::string>& messages);

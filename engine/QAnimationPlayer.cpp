@@ -29,8 +29,8 @@ void Say(TQAnimationPlayerForm& form, const std::string& text) {
 int Number(TQAnimationPlayerForm& form, int row, int column, const char* key, int fallback) {
     const std::string& text = StorageForm.SGQAnimation.Cell(column, row);
     if (const auto n = plat::ParseInt(text)) return *n;
-    Say(form, "animation " + std::to_string(row + 1) + ": " + key + " \"" + text + "\" is not a number; " +
-                  std::to_string(fallback) + " taken");
+    Say(form, "Animation " + std::to_string(row + 1) + ": " + key + " \"" + text + "\" ist keine Zahl; " +
+                  std::to_string(fallback) + " wird genommen");
     return fallback;
 }
 
@@ -73,8 +73,8 @@ void TQAnimationPlayerForm::LoadAnimation(int row) {
     TObjectAnimation& a = PreviewAnimation;
     a.FrameCount = std::max(Number(*this, row, 9, "FRAMECOUNT", 1), 0);
     if (a.FrameCount > MaxFrames) {
-        Say(*this, "animation " + std::to_string(row + 1) + ": " + std::to_string(a.FrameCount) +
-                       " frames; the first " + std::to_string(MaxFrames) + " are shown");
+        Say(*this, "Animation " + std::to_string(row + 1) + ": " + std::to_string(a.FrameCount) +
+                       " Bilder; die ersten " + std::to_string(MaxFrames) + " werden gezeigt");
         a.FrameCount = MaxFrames;
     }
     const int height = Number(*this, row, 6, "FRAMEHEIGHT", 0),

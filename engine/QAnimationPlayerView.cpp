@@ -4,6 +4,8 @@
 
 #include "engine/EditorView.h"
 #include "engine/QAnimationPlayer.h"
+#include "engine/gfxWrapper.h"
+#include "engine/rm.h"
 
 #include <imgui.h>
 
@@ -19,6 +21,18 @@ struct State {
 State& View() {
     static State state;
     return state;
+}
+
+// A frame of the animation shown has no picture: its file was missing or unreadable.
+bool FramesMissing() {
+    const TObjectAnimation& a = QAnimationPlayer::PreviewAnimation;
+    for (int k = 0; k < a.FrameCount && k < static_cast<int>(a.Frames.size()); ++k) {
+        const int slot = a.Frames[static_cast<std::size_t>(k)].Picture;
+        if (slot < 0 || slot >= static_cast<int>(rm::TextureSlots.size()) ||
+            rm::TextureSlots[slot].Bitmap().Empty())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -39,6 +53,10 @@ void Frame(TQAnimationPlayerForm& form, plat::Tick now) {
                               ImGuiWindowFlags_HorizontalScrollbar);
             const EditorView::Pointer p =
                 EditorView::PaintBox(s.Window, s.Box, form.PBTest, form.PaintRevision);
+            if (gfxWrapper::UseDirect3D)
+                EditorView::ViewNote(EditorView::HardwareNote);
+            else if (FramesMissing())
+                EditorView::ViewNote("Bilder dieser Animation fehlen (Näheres im Protokoll).");
             if (p.Pressed >= 0 && p.RightOnly)
                 form.PBTestMouseDown(true, p.X, p.Y);
             else if (p.Moved && (p.Inside || form.MoveCursor))

@@ -4,6 +4,10 @@
 
 #include "engine/EditorView.h"
 #include "engine/QObjektInspektor.h"
+#include "engine/QScene.h"
+#include "engine/mainView.h"
+#include "engine/rm.h"
+#include "engine/storage.h"
 
 #include <imgui.h>
 
@@ -51,7 +55,30 @@ void Frame(TQObjektInspektorForm& form) {
                            form.Visible, &closed))
         return;
     if (closed) form.FormCloseQuery();
-    if (EditorView::List(form.CBObjects, "##CBObjects", -1)) form.CBObjectsChange();
+    static bool askDrop = false;
+    static int previous = -1;
+    const int before = form.CBObjects.ItemIndex;
+    const bool scene = form.CBObjects.Text.ends_with(":QScene");
+    if (EditorView::List(form.CBObjects, "##CBObjects", -1)) {
+        if (QSceneForm.Dirty && form.CBObjects.Text.ends_with(":QScene")) {
+            askDrop = true;
+            previous = before;
+        } else {
+            form.CBObjectsChange();
+        }
+    } else if (!askDrop && (scene || form.CBObjects.ItemIndex < 0) && rm::CurrentScene >= 0 &&
+               rm::CurrentScene < StorageForm.SGQScene.RowCount()) {
+        // A scene entry shows the scene loaded, however it came to be loaded.
+        EditorView::Select(form.CBObjects, StorageForm.SGQScene.Cell(1, rm::CurrentScene) + "   :QScene");
+    }
+    if (ImGui::IsItemHovered() && !form.CBObjects.Text.empty())
+        ImGui::SetTooltip("%s", form.CBObjects.Text.c_str());
+    if (const auto yes = EditorView::Question("Änderungen verwerfen?", mainView::DropQuestion(), askDrop)) {
+        if (*yes)
+            form.CBObjectsChange();
+        else
+            form.CBObjects.Select(previous);
+    }
     if (ImGui::BeginTabBar("##PageControl1")) {
         if (ImGui::BeginTabItem("Eigenschaften")) {
             ImGui::BeginChild("##ScrollBox", ImVec2(0, -EditorView::StatusBarHeight() - 4));

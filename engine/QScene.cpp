@@ -390,6 +390,8 @@ void TQSceneForm::LoadScene(int row) {
 
     rm::MouseOverText.clear();
     rm::CurrentScene = row;
+    Dirty = false; // the rasters are the files' again
+    SaveNote.clear();
     rm::GameFlags[row + 1] = true;
     if (row == 67) rm::GameFlags[12] = true;
 

@@ -3,6 +3,7 @@
 // volumes). Also the raster file format, which the raster editor writes and the loader reads.
 #pragma once
 #include "engine/rm.h"
+#include "plat/files.h"
 #include "plat/image.h"
 #include "plat/listbox.h"
 
@@ -99,6 +100,14 @@ public:
     bool AllChangeAsked = false; // "All Change..." waits for its input box
     // Messages for the user (each also went to the log); the view shows and empties them.
     std::vector<std::string> Messages;
+    // The rasters in memory differ from the scene's files (a pen, a shift, "All Change..." or
+    // an import since the last load or save).
+    bool Dirty = false;
+    // Where the last save went, for the status bar; emptied by the next edit.
+    std::string SaveNote;
+    // "Save as ClickRaster" waits for the question whether the click file may be replaced.
+    bool SaveAsClickRasterAsked = false;
+    bool ToldNoContentFolder = false; // the note that edits stay in the game folder, once a run
 
     plat::Image& PaintBox(int tab);
     // Draws the page's view ("Show" of its tab), and the page active now.
@@ -127,6 +136,10 @@ public:
     // Writes all four raster files of the current scene, or, when one cannot be written, none.
     bool SaveScene();
     bool SBSaveAsClickRasterClick();
+    // The button: asks first, as it replaces the scene's click file.
+    void AskSaveAsClickRaster() { SaveAsClickRasterAsked = true; }
+    // The scene being edited, "Szene <number>: <name>", and "*" behind it while unsaved.
+    std::string SceneTitle() const;
     void SBNachObenSchiebenClick();
     void SBNachUntenSchiebenClick();
     void SpeedButton1Click() { AllChangeAsked = true; }
@@ -152,6 +165,13 @@ private:
     // folder.
     std::optional<std::string> SceneFile(int column, const std::string& consequence);
     void Say(const std::string& text);
+    // Puts the files just written into the game folder into the project's content folder as
+    // well, so the next build keeps them; what names them in the messages.
+    bool KeepInContent(const std::vector<plat::FileContent>& files, const std::string& what);
+    void Edited() {
+        Dirty = true;
+        SaveNote.clear();
+    }
     void StatusOfPointer(int tab, int x, int y);
     // Paints the pen's block at the pointer; false when the pointer's cell is off the raster.
     bool PaintBlock(int tab, int x, int y, bool firstBlock);
@@ -183,6 +203,9 @@ int MasterAlphaOf(int item);
 // The 800 x 600 view of the editor windows: black, with the software pictures of the current
 // scene's background halves where the game draws them.
 void DrawSceneBackground(plat::Image& view);
+// Whether the current scene's background halves are there to be drawn (a scene without a
+// background file counts as shown); false when the files were missing or unreadable.
+bool BackgroundShown();
 // Counts the frees of unlocked pictures (each scene load does one): a view holding slots or
 // pictures of the scene compares it to notice that they are gone.
 inline int UnlockedGeneration = 0;

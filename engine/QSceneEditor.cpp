@@ -6,6 +6,7 @@
 // Sections: lists and colours · views · pens · the test view · files · levels.
 #include "engine/QScene.h"
 
+#include "engine/ContentSource.h"
 #include "engine/global.h"
 #include "engine/storage.h"
 #include "plat/files.h"
@@ -26,7 +27,7 @@ constexpr int WalkFileColumn = 3, DepthFileColumn = 4, DepthPictureColumn = 5, C
 constexpr int ViewWidth = 800, ViewHeight = 600, Cell = 5;
 
 std::string SceneName(int row) {
-    return "scene " + std::to_string(row + 1);
+    return "Szene " + std::to_string(row + 1);
 }
 
 // The software picture of a texture slot; null for a free slot or one the hardware back end
@@ -70,6 +71,13 @@ void QScene::DrawSceneBackground(plat::Image& box) {
                 for (int px = x; px < std::min(ViewWidth, x + picture->Width); ++px)
                     box.At(px, y) |= 0xFF000000u;
         }
+}
+
+bool QScene::BackgroundShown() {
+    const int row = rm::CurrentScene;
+    if (row < 0 || row >= StorageForm.SGQScene.RowCount() || StorageForm.SGQScene.Cell(2, row).empty())
+        return true;
+    return SoftwarePicture(rm::BackgroundLeft.Picture) && SoftwarePicture(rm::BackgroundRight.Picture);
 }
 
 namespace {
@@ -182,10 +190,51 @@ std::optional<std::string> TQSceneForm::SceneFile(int column, const std::string&
         key.empty() ? std::nullopt : CellPath(rm::ProjectFolder + "scenes\\" + key + "\\", cell);
     if (!path)
         Say(SceneName(row) +
-            (key.empty() ? ": no scene is loaded; "
-                         : ": the file name \"" + cell + "\" names no file in the scene's folder; ") +
+            (key.empty() ? ": keine Szene geladen; "
+                         : ": der Dateiname \"" + cell + "\" nennt keine Datei im Ordner der Szene; ") +
             consequence);
     return path;
+}
+
+std::string TQSceneForm::SceneTitle() const {
+    const int row = rm::CurrentScene;
+    if (row < 0 || row >= StorageForm.SGQScene.RowCount()) return "keine Szene";
+    return SceneName(row) + ": " + StorageForm.SGQScene.Cell(1, row) + (Dirty ? " *" : "");
+}
+
+bool TQSceneForm::KeepInContent(const std::vector<plat::FileContent>& files, const std::string& what) {
+    std::string why;
+    const auto folder = ContentSource::Folder(&why);
+    if (!folder) {
+        SaveNote = what + " nur im Spielordner gespeichert";
+        if (!ToldNoContentFolder) {
+            ToldNoContentFolder = true;
+            Say(ContentSource::OnlyInGameFolder(what, why));
+        }
+        return true;
+    }
+    // The same names below the content folder as below the project folder.
+    std::vector<plat::FileContent> kept;
+    std::string where;
+    for (const plat::FileContent& f : files) {
+        if (f.Path.rfind(rm::ProjectFolder, 0) != 0) {
+            Say(f.Path + " liegt nicht im Projektordner " + rm::ProjectFolder +
+                "; nichts wurde in den Quellordner geschrieben");
+            return false;
+        }
+        kept.push_back({*folder + f.Path.substr(rm::ProjectFolder.size()), f.Bytes});
+        where = std::filesystem::path(kept.back().Path).parent_path().string();
+        plat::CreateFolders(where);
+    }
+    std::string error;
+    if (!plat::WriteFilesAtomic(kept, &error)) {
+        Say(what + " ist im Spielordner gespeichert, aber nicht im Quellordner: " + error +
+            ". Der nächste Build kann die Änderung überschreiben.");
+        SaveNote = what + " nur im Spielordner gespeichert";
+        return false;
+    }
+    SaveNote = what + " gespeichert in " + where;
+    return true;
 }
 
 // ---- Views ----------------------------------------------------------------------------------
@@ -381,6 +430,7 @@ bool TQSceneForm::PaintBlock(int tab, int x, int y, bool firstBlock) {
     default:
         return false;
     }
+    Edited();
     return true;
 }
 
@@ -462,6 +512,7 @@ void TQSceneForm::SBNachObenSchiebenClick() {
     for (int y = 0; y < TWalkRaster::Height - 1; ++y)
         for (int x = 0; x < TWalkRaster::Width; ++x)
             w(x, y) = w(x, y + 1);
+    Edited();
     TabSheet2Show();
 }
 
@@ -471,6 +522,7 @@ void TQSceneForm::SBNachUntenSchiebenClick() {
     for (int y = TWalkRaster::Height - 1; y >= 1; --y)
         for (int x = 0; x < TWalkRaster::Width; ++x)
             w(x, y) = w(x, y - 1);
+    Edited();
     TabSheet2Show();
 }
 
@@ -479,13 +531,14 @@ void TQSceneForm::AllChange(const std::optional<std::string>& answer) {
     if (!answer) return;
     const auto offset = plat::ParseInt(plat::Trim(*answer));
     if (!offset) {
-        Say("\"" + *answer + "\" is not a whole number; no depth value was changed");
+        Say("\"" + *answer + "\" ist keine ganze Zahl; kein Tiefenwert wurde geändert");
         return;
     }
     auto& d = rm::DepthRaster;
     if (!d.Allocated()) d.Allocate();
     for (auto& cell : d.Cells)
         cell = static_cast<std::uint8_t>(std::clamp(cell + static_cast<long long>(*offset), 0LL, 255LL));
+    Edited();
     TabSheetDepthRasterShow();
 }
 
@@ -507,8 +560,8 @@ void TQSceneForm::DrawScene() {
     const std::string& bottomText = StorageForm.SGQAnimation.Cell(8, 0);
     const auto b = plat::ParseInt(bottomText);
     if (!b) {
-        Say("animation 1: BOTTOMDISTANCE \"" + bottomText +
-            "\" is not a number; the test figure is not drawn");
+        Say("Animation 1: BOTTOMDISTANCE \"" + bottomText +
+            "\" ist keine Zahl; die Testfigur wird nicht gezeigt");
         return;
     }
     const int h = static_cast<int>(std::trunc(126.0 * s / 100)) / 2;
@@ -574,7 +627,7 @@ bool TQSceneForm::SaveScene() {
                                                    {LightFileColumn, RasterBytes(rm::LightRaster)}};
     std::vector<plat::FileContent> files;
     for (const auto& [column, bytes] : rasters) {
-        const auto path = SceneFile(column, "no raster file was written");
+        const auto path = SceneFile(column, "keine Rasterdatei wurde geschrieben");
         if (!path) return false;
         files.push_back({*path, bytes});
     }
@@ -582,14 +635,16 @@ bool TQSceneForm::SaveScene() {
     std::string error;
     bool unchanged = true;
     if (!plat::WriteFilesAtomic(files, &error, &unchanged)) {
-        Say(unchanged ? error + "; no raster file of " + SceneName(row) + " was changed" : error);
+        Say(unchanged ? error + "; keine Rasterdatei von " + SceneName(row) + " wurde geändert" : error);
         return false;
     }
-    return true;
+    Dirty = false;
+    return KeepInContent(files, "Die Raster von " + SceneName(row));
 }
 
 bool TQSceneForm::SBSaveAsClickRasterClick() {
-    const auto path = SceneFile(ClickFileColumn, "nothing was written");
+    SaveAsClickRasterAsked = false;
+    const auto path = SceneFile(ClickFileColumn, "nichts wurde geschrieben");
     if (!path) return false;
     std::string bytes(static_cast<std::size_t>(TClickRaster::Width) * TClickRaster::Height, '\0');
     if (rm::WalkRaster.Allocated())
@@ -599,10 +654,10 @@ bool TQSceneForm::SBSaveAsClickRasterClick() {
                     static_cast<char>(rm::WalkRaster(x, 2 * r));
     std::string error;
     if (!plat::WriteFileAtomic(*path, bytes, &error)) {
-        Say(*path + " cannot be written: " + error);
+        Say(*path + " kann nicht geschrieben werden: " + error);
         return false;
     }
-    return true;
+    return KeepInContent({{*path, bytes}}, "Die Klickdatei von " + SceneName(rm::CurrentScene));
 }
 
 // ---- Levels: the depth and light rasters as grey pictures --------------------------------------
@@ -626,7 +681,7 @@ void PictureToLevels(Raster& raster) {
 } // namespace
 
 bool TQSceneForm::ExportLevels(bool depth) {
-    const auto path = SceneFile(depth ? DepthPictureColumn : LightPictureColumn, "nothing was exported");
+    const auto path = SceneFile(depth ? DepthPictureColumn : LightPictureColumn, "nichts wurde exportiert");
     if (!path) return false;
     if (depth)
         LevelsToPicture(rm::DepthRaster);
@@ -634,39 +689,40 @@ bool TQSceneForm::ExportLevels(bool depth) {
         LevelsToPicture(rm::LightRaster);
     std::string error;
     if (!plat::SaveBmp(*path, RasterOverlay, plat::BmpFormat::Rgb24, &error)) {
-        Say(*path + " cannot be written: " + error);
+        Say(*path + " kann nicht geschrieben werden: " + error);
         return false;
     }
     return true;
 }
 
 bool TQSceneForm::ImportLevels(bool depth) {
-    const auto path = SceneFile(depth ? DepthPictureColumn : LightPictureColumn, "nothing was imported");
+    const auto path = SceneFile(depth ? DepthPictureColumn : LightPictureColumn, "nichts wurde importiert");
     if (!path) return false;
     const int width = depth ? TDepthRaster::Width : TLightRaster::Width;
     const int height = depth ? TDepthRaster::Height : TLightRaster::Height;
     std::string error;
     const auto bytes = plat::ReadFileBytes(*path, &error);
     if (!bytes) {
-        Say(*path + " cannot be read: " + error + "; the raster is unchanged");
+        Say(*path + " kann nicht gelesen werden: " + error + "; das Raster bleibt, wie es war");
         return false;
     }
     if (plat::DetectImageFormat(*bytes) != plat::ImageFormat::Bmp) {
-        Say(*path + " is no BMP picture; the raster is unchanged");
+        Say(*path + " ist kein BMP-Bild; das Raster bleibt, wie es war");
         return false;
     }
     plat::Image picture = plat::LoadImageFromMemory(*bytes, &error);
     if (picture.Empty()) {
-        Say(*path + " cannot be read as a picture: " + error + "; the raster is unchanged");
+        Say(*path + " ist als Bild nicht lesbar: " + error + "; das Raster bleibt, wie es war");
         return false;
     }
     if (picture.Width != width || picture.Height != height) {
-        Say(*path + " is " + std::to_string(picture.Width) + " x " + std::to_string(picture.Height) +
-            " pixels, not the raster's " + std::to_string(width) + " x " + std::to_string(height) +
-            "; the raster is unchanged");
+        Say(*path + " hat " + std::to_string(picture.Width) + " x " + std::to_string(picture.Height) +
+            " Pixel, nicht die " + std::to_string(width) + " x " + std::to_string(height) +
+            " des Rasters; das Raster bleibt, wie es war");
         return false;
     }
     RasterOverlay = std::move(picture);
+    Edited();
     if (depth) {
         PictureToLevels(rm::DepthRaster);
         TabSheetDepthRasterShow();

@@ -7,6 +7,8 @@
 
 #include "engine/EditorView.h"
 #include "engine/QScene.h"
+#include "engine/gfxWrapper.h"
+#include "engine/global.h"
 
 #include <cstdio>
 #include <imgui.h>
@@ -108,7 +110,10 @@ void Scaling(Form& form, Form::TrackBar& bar, std::string& label, plat::ComboBox
 }
 
 void ToolBar(Form& form, int tab) {
+    // A narrow window scrolls its tool bar sideways.
     ImGui::SetCursorPos(ImVec2(PaintLeft, 30));
+    ImGui::BeginChild("##ToolBar", ImVec2(0, PaintTop - 30 - 2), false,
+                      ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     if (ImGui::Button("Save")) form.SpeedButton3Click();
     Same();
     switch (tab) {
@@ -119,7 +124,7 @@ void ToolBar(Form& form, int tab) {
         Same();
         ListRun(form, form.CBWalkPenWidth, "##CBWalkPenWidth", 105, nullptr);
         Same();
-        if (ImGui::Button("Save as ClickRaster")) form.SBSaveAsClickRasterClick();
+        if (ImGui::Button("Save as ClickRaster")) form.AskSaveAsClickRaster();
         Same();
         if (ImGui::Button("Nach Oben schieben")) form.SBNachObenSchiebenClick();
         Same();
@@ -163,6 +168,17 @@ void ToolBar(Form& form, int tab) {
     default:
         break;
     }
+    ImGui::EndChild();
+}
+
+// Why a view shows no scene: the hardware back end keeps no pictures for the editor, or the
+// scene's background pictures are missing.
+void BlackViewNote(const plat::Image& picture) {
+    if (picture.Empty()) return;
+    if (gfxWrapper::UseDirect3D)
+        EditorView::ViewNote(EditorView::HardwareNote);
+    else if (!QScene::BackgroundShown())
+        EditorView::ViewNote("Die Hintergrundbilder dieser Szene fehlen (Näheres im Protokoll).");
 }
 
 // The input box of "All Change...".
@@ -246,6 +262,13 @@ void Frame(Form& form) {
             }
         }
         ImGui::EndTabBar();
+        if (form.ActivePage != Form::TabSheetTest) {
+            // Which button erases follows the control orientation: said at the tab row's end.
+            const char* erase = global::GameConfig.SecondaryButton == 0 ? "Löschen: linke Maustaste"
+                                                                        : "Löschen: rechte Maustaste";
+            ImGui::SameLine(ImGui::GetWindowWidth() - ImGui::CalcTextSize(erase).x - 12);
+            ImGui::TextDisabled("%s", erase);
+        }
         if (open >= 0 && open != s.ShownPage) {
             if (open != form.ActivePage && s.ShownPage == form.ActivePage) {
                 form.ActivePage = open;
@@ -259,11 +282,26 @@ void Frame(Form& form) {
     ImGui::SetCursorPos(ImVec2(PaintLeft, PaintTop));
     const plat::Image& picture = form.PaintBox(tab);
     if (picture.Empty()) form.ShowPage(tab);
+    // The view scrolls inside the window when the window is smaller than it.
+    ImGui::BeginChild("##ScrollBox", ImVec2(0, -EditorView::StatusBarHeight() - 2), false,
+                      ImGuiWindowFlags_HorizontalScrollbar);
     const EditorView::Pointer p =
         EditorView::PaintBox(s.Window, s.Box, form.PaintBox(tab), form.PaintRevision * 8 + tab);
+    BlackViewNote(form.PaintBox(tab));
+    ImGui::EndChild();
     Pens(form, tab, p);
-    EditorView::StatusBar({{form.StatusBar1[0], 200}, {form.StatusBar1[1], 200}, {form.StatusBar1[2], 0}});
+    const std::string scene =
+        form.SaveNote.empty() ? form.SceneTitle() : form.SceneTitle() + " - " + form.SaveNote;
+    EditorView::StatusBar(
+        {{form.StatusBar1[0], 200}, {form.StatusBar1[1], 110}, {form.StatusBar1[2], 300}, {scene, 0}});
     AllChangeBox(form);
+    if (const auto yes = EditorView::Question(
+            "Klickdatei ersetzen?",
+            "Die Klickdatei von " + form.SceneTitle() +
+                " durch das Laufraster ersetzen? Alle Objekte der Klickdatei gehen verloren.",
+            form.SaveAsClickRasterAsked);
+        yes && *yes)
+        form.SBSaveAsClickRasterClick();
     EditorView::MessageBox(form.Messages);
     EditorView::End(s.Window);
 }

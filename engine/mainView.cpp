@@ -8,8 +8,11 @@
 #include "engine/QObjektInspektorView.h"
 #include "engine/QScene.h"
 #include "engine/QSceneView.h"
+#include "engine/gfxDisplay.h"
+#include "engine/global.h"
 #include "engine/main.h"
 #include "engine/qgame2.h"
+#include "engine/rm.h"
 #include "engine/storage.h"
 #include "engine/storageView.h"
 #include "plat/clock.h"
@@ -27,6 +30,8 @@ struct State {
     bool Bordered = true;
     plat::Tick LastFrame = 0;
     bool Drawn = false;
+    bool AskDrop = false;   // a scene was chosen while the raster editor holds unsaved edits
+    int PreviousScene = -1; // the chooser's entry before
 };
 
 State& View() {
@@ -48,7 +53,17 @@ void Shell(TMainForm& form) {
     }
     if (ImGui::Button("Storage")) form.Button1Click();
     ImGui::SameLine();
-    if (ImGui::Button("> Game2 <")) form.Button3Click();
+    if (ImGui::Button("> Game2 <")) {
+        // Beside the editor windows, as far as the screen has room.
+        if (!global::GameConfig.FullScreen) {
+            plat::Window& game = gfxDisplay::GameWindow();
+            if (!game.Visible()) {
+                const EditorView::Rect at = EditorView::PlaceBeside(800, 600);
+                game.SetPosition({at.Left, at.Top});
+            }
+        }
+        form.Button3Click();
+    }
     ImGui::SameLine(0, 24);
     if (ImGui::Button("FullScreen")) QGame2Form.Button2Click();
     ImGui::SameLine();
@@ -59,7 +74,19 @@ void Shell(TMainForm& form) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("Szene");
     ImGui::SameLine();
-    if (EditorView::List(QGame2Form.CBScenes, "##CBScenes", 220)) QGame2Form.CBScenesChange();
+    plat::ComboBox& scenes = QGame2Form.CBScenes;
+    const int before = scenes.ItemIndex;
+    if (EditorView::List(scenes, "##CBScenes", 220)) {
+        if (QSceneForm.Dirty) {
+            s.AskDrop = true;
+            s.PreviousScene = before;
+        } else {
+            QGame2Form.CBScenesChange();
+        }
+    } else if (!s.AskDrop && rm::CurrentScene >= 0 && rm::CurrentScene < StorageForm.SGQScene.RowCount()) {
+        // The chooser shows the scene loaded, however it came to be loaded.
+        EditorView::Select(scenes, StorageForm.SGQScene.Cell(1, rm::CurrentScene));
+    }
     ImGui::SameLine();
     ImGui::TextDisabled("%d Zeilen in der Warteschlange", QGame2Form.LBActionScripts.Count());
 
@@ -68,11 +95,22 @@ void Shell(TMainForm& form) {
     for (int i = 0; i < queue.Count(); ++i)
         ImGui::TextUnformatted(queue.Item(i).c_str());
     ImGui::EndChild();
+    if (const auto yes = EditorView::Question("Änderungen verwerfen?", mainView::DropQuestion(), s.AskDrop)) {
+        if (*yes)
+            QGame2Form.CBScenesChange();
+        else
+            scenes.Select(s.PreviousScene);
+    }
     EditorView::MessageBox(form.Messages);
     EditorView::End(s.Window);
 }
 
 } // namespace
+
+std::string DropQuestion() {
+    return "Die Änderungen an den Rastern von " + QSceneForm.SceneTitle() +
+           " sind nicht gespeichert und gehen mit dem Laden einer anderen Szene verloren. Trotzdem laden?";
+}
 
 void EditorFrame() {
     State& s = View();

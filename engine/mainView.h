@@ -1,6 +1,7 @@
 // The editor mode on screen: the editor shell (the main window with "Storage", "> Game2 <", the
 // debug controls, the action queue and the messages) and one frame of every editor window.
 #pragma once
+#include <string>
 
 namespace mainView {
 
@@ -11,5 +12,7 @@ void EditorFrame();
 // The editor mode's idle handler until the game loop starts: the editor windows alone.
 void EditorIdle();
 void Close();
+// The question before a scene is loaded over unsaved raster edits.
+std::string DropQuestion();
 
 } // namespace mainView

@@ -3,6 +3,7 @@
 // and the writer of a hot spot's help-icon position.
 #include "engine/qgame2.h"
 
+#include "engine/ContentSource.h"
 #include "engine/QScene.h"
 #include "engine/gfxDisplay.h"
 #include "engine/main.h"
@@ -13,6 +14,7 @@
 #include "plat/paths.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qgame2Debug {
 
@@ -144,12 +146,24 @@ void TQGame2Form::Spielhilfe_WriteHotSpot(int x, int y) {
     const std::string number = std::to_string(record->Number);
     const std::string helpX = std::to_string(x - (cursor ? cursor->HotX : 0));
     const std::string helpY = std::to_string(y - (cursor ? cursor->HotY : 0));
-    const std::string file = plat::Resolve(rm::ProjectFolder + "zorvandel.qpr");
-    plat::IniFile project(file);
-    if (!project.WriteString("HotSpot" + number, "CURSORX", helpX) ||
-        !project.WriteString("HotSpot" + number, "CURSORY", helpY)) {
-        Say(file + ": the help icon of hot spot " + number +
-            " cannot be written; the table keeps it for this run");
+    // The game folder's project file for the editor mode, the content folder's for the next build.
+    const auto write = [&](const std::string& file) {
+        plat::IniFile project(file);
+        if (project.WriteString("HotSpot" + number, "CURSORX", helpX) &&
+            project.WriteString("HotSpot" + number, "CURSORY", helpY))
+            return true;
+        Say(file + ": das Hilfe-Icon von Hotspot " + number +
+            " kann nicht geschrieben werden; die Tabelle behält es für diesen Lauf");
+        return false;
+    };
+    write(plat::Resolve(rm::ProjectFolder + "zorvandel.qpr"));
+    std::string why;
+    if (const auto content = ContentSource::Folder(&why)) {
+        write(*content + "zorvandel.qpr");
+    } else {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            Say(ContentSource::OnlyInGameFolder("Die Hilfe-Icon-Position von Hotspot " + number, why));
     }
     TStorageForm::SetSGWert(StorageForm.SGQHotspot, 0, number, 9, helpX);
     TStorageForm::SetSGWert(StorageForm.SGQHotspot, 0, number, 10, helpY);

@@ -6,7 +6,8 @@
 #include "plat/files.h"
 #include "plat/log.h"
 #include "plat/strings.h"
-#include "plat/textfile.h"
+
+#include <utility>
 
 namespace plat {
 
@@ -22,8 +23,30 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
 }
 
 void IniFile::SetText(std::string_view text) {
-    lines_ = SplitLines(text);
+    lines_.clear();
+    ends_.clear();
+    lineEnd_ = "\r\n";
+    byteOrderMark_ = text.starts_with("\xEF\xBB\xBF");
+    if (byteOrderMark_) text.remove_prefix(3);
+    bool firstEnd = true;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::size_t length = text.substr(end, 2) == "\r\n" ? 2 : end < text.size() ? 1 : 0;
+        lines_.emplace_back(text.substr(start, end - start));
+        ends_.emplace_back(text.substr(end, length));
+        if (length > 0 && std::exchange(firstEnd, false)) lineEnd_ = ends_.back();
+        start = end + length;
+    }
     Reindex();
+}
+
+void IniFile::InsertLine(std::size_t at, std::string line) {
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(at), lineEnd_);
+    // A last line that had no line end gets one when a line follows it.
+    for (std::size_t i = 0; i + 1 < ends_.size(); ++i)
+        if (ends_[i].empty()) ends_[i] = lineEnd_;
 }
 
 void IniFile::Reindex() {
@@ -68,11 +91,11 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     std::string pair = std::string(key) + "=" + std::string(value);
     auto sec = sections_.find(UpperCase(section));
     if (sec == sections_.end()) {
-        if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
+        if (!lines_.empty() && !Trim(lines_.back()).empty()) InsertLine(lines_.size(), "");
         std::string header(1, '[');
         header.append(section).append(1, ']');
-        lines_.push_back(std::move(header));
-        lines_.push_back(std::move(pair));
+        InsertLine(lines_.size(), std::move(header));
+        InsertLine(lines_.size(), std::move(pair));
     } else if (auto line = sec->second.Keys.find(UpperCase(key)); line != sec->second.Keys.end()) {
         std::string& text = lines_[line->second];
         text = ParseIniLine(text).Key + "=" + std::string(value);
@@ -81,13 +104,18 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
         std::size_t at = sec->second.End;
         while (at > sec->second.Header + 1 && Trim(lines_[at - 1]).empty())
             --at;
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(pair));
+        InsertLine(at, std::move(pair));
     }
     Reindex();
     return Save();
 }
 
-std::string IniFile::Text() const { return JoinLines(lines_); }
+std::string IniFile::Text() const {
+    std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        text += lines_[i] + ends_[i];
+    return text;
+}
 
 bool IniFile::Save() {
     if (path_.empty()) return true;

@@ -11,7 +11,9 @@
 // missing section at the end of the file, keep every other line as it was, and go through
 // a temporary file and a rename. An appended section is set off by one blank line when the
 // file does not already end in one: our own choice (the Windows functions write none), so the
-// file stays readable for the person who edits it by hand; readers skip blank lines.
+// file stays readable for the person who edits it by hand; readers skip blank lines. A write
+// keeps every line's own line end (CR LF, LF or CR) and a byte-order mark; a new line gets the
+// file's first line end, a new file CR LF.
 #pragma once
 #include <optional>
 #include <string>
@@ -54,7 +56,7 @@ public:
 
     // The lines as they would be written (LF-free, without line ends).
     const std::vector<std::string>& Lines() const { return lines_; }
-    std::string Text() const;   // lines joined with CR LF, ending in CR LF
+    std::string Text() const;   // lines joined with the file's line ends
 
 private:
     struct SectionIndex {
@@ -69,6 +71,11 @@ private:
     bool loaded_ = false;
     bool unreadable_ = false;   // the file exists but could not be read: never overwrite it
     std::vector<std::string> lines_;
+    void InsertLine(std::size_t at, std::string line);
+
+    std::vector<std::string> ends_; // each line's line end as read ("" after a last line without one)
+    std::string lineEnd_ = "\r\n"; // for new lines
+    bool byteOrderMark_ = false;
     std::unordered_map<std::string, SectionIndex> sections_;   // first section of each name, upper-cased
 };
 

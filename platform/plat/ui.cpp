@@ -119,6 +119,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     }
     Uint32 flags = settings.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (settings.ToolWindow) flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_UTILITY;
+    if (settings.Resizable) flags |= SDL_WINDOW_RESIZABLE;
     // A tool window is left where the window manager puts it, off the game's centre.
     const int position = settings.ToolWindow ? SDL_WINDOWPOS_UNDEFINED : SDL_WINDOWPOS_CENTERED;
     SDL_Window* sdl = SDL_CreateWindow(settings.Title.c_str(), settings.Placed ? settings.Left : position,
@@ -171,6 +172,16 @@ Window::~Window() {
     SDL_DestroyRenderer(impl_->Renderer);
     SDL_DestroyWindow(impl_->Sdl);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool UsableArea(ScreenArea& area) {
+    if (std::string why; !StartVideo(&why)) return false;
+    SDL_Rect r{};
+    const bool ok = SDL_GetDisplayUsableBounds(0, &r) == 0 || SDL_GetDisplayBounds(0, &r) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!ok || r.w <= 0 || r.h <= 0) return false;
+    area = {r.x, r.y, r.w, r.h};
+    return true;
 }
 
 void Window::Show() {

@@ -28,7 +28,15 @@ struct WindowSettings {
     bool KeepCursor = false;   // ImGui leaves the system cursor alone (as a tool window does)
     bool Placed = false;       // opened with its frame's top-left corner at (Left, Top)
     int Left = 0, Top = 0;
+    bool Resizable = false;    // the user may change its size
 };
+
+// The part of the first display that windows may take (without task bars and panels); false
+// when there is no video.
+struct ScreenArea {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+bool UsableArea(ScreenArea& area);
 
 class Window {
 public:

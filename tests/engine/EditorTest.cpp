@@ -1,6 +1,7 @@
 // The editor mode's models on the mini project: the raster editor's pens, shifts, "All Change...",
 // exports and imports, saves and views; the object inspector; the animation preview's frame
 // names, timer steps and slots; the debug controls of the runtime window.
+#include "engine/EditorView.h"
 #include "engine/QAnimationPlayer.h"
 #include "engine/QAnimationPlayerView.h"
 #include "engine/QCryptedFilenames.h"
@@ -360,7 +361,7 @@ TEST_F(Editor, ExportThenImportGivesBackTheSameBytesAndAWrongPictureIsRefused) {
     EXPECT_TRUE(rm::DepthRaster.Cells == depth) << "a refused import changes nothing";
     EXPECT_TRUE(rm::LightRaster.Cells == light);
     EXPECT_EQ(form.Messages.size(), 3u);
-    EXPECT_TRUE(warnings.Contains("scene_light.bmp is 80 x 60 pixels"));
+    EXPECT_TRUE(warnings.Contains("scene_light.bmp hat 80 x 60 Pixel"));
 }
 
 TEST_F(Editor, SaveThenLoadSceneGivesBackTheRasters) {
@@ -527,10 +528,6 @@ TEST_F(Editor, TheRasterEditorWindowHandsAPressOnItsViewToThePenAndKeepsItFromTh
     QSceneView::Frame(form);
     SDL_Window* window = gfxtest::WindowTitled("QScene");
     ASSERT_NE(window, nullptr);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    EXPECT_EQ(w, 873);
-    EXPECT_EQ(h, 742);
 
     std::vector<plat::InputEvent> gameEvents;
     const auto frames = [&](int n) {
@@ -840,6 +837,205 @@ TEST_F(Editor, TheFullScreenSwitchTriesTheDepthsInTurnAndReportsEachFailure) {
     qgame2Debug::DisplaySwitch.Modes = [] { return std::vector<plat::DisplayMode>{}; };
     QGame2Form.Button2Click();
     EXPECT_EQ(MainForm.Messages, std::vector<std::string>{"Display mode not supported"});
+}
+
+// The windows' places on the screens authors use: the layout where it fits, else inside the
+// screen, shrunk where the wanted corner leaves enough of the window, else moved.
+TEST(EditorWindowPlaces, EveryWindowLiesInsideTheScreenAndKeepsItsPlaceWhereItFits) {
+    using EditorView::Rect;
+    const Rect shell{10, 10, 603, 111}, inspector{10, 150, 200, 420}, scene{220, 180, 873, 742},
+        preview{1100, 180, 713, 410};
+    const Rect big{0, 0, 1920, 1200}, small{0, 0, 1024, 768};
+    struct Case {
+        const char* What;
+        Rect Wanted, Screen;
+        std::vector<Rect> Taken;
+        std::optional<Rect> Expected; // none: only inside the screen, at full size
+    };
+    const Case cases[] = {
+        {"scene window on a large screen", scene, big, {shell, inspector}, scene},
+        {"preview beside it", preview, big, {shell, inspector, scene}, preview},
+        {"scene window on a small screen: shrunk at its corner",
+         scene,
+         small,
+         {shell, inspector},
+         Rect{220, 180, 804, 588}},
+        {"preview wholly off a small screen: moved in",
+         preview,
+         small,
+         {shell, inspector, {220, 180, 804, 588}},
+         std::nullopt},
+        {"a screen below the window's size", scene, Rect{0, 24, 640, 480}, {}, Rect{0, 54, 640, 450}},
+        {"a screen with a panel on the left", inspector, Rect{64, 0, 1856, 1200}, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Rect r = EditorView::Place(c.Wanted, c.Screen, c.Taken, 480, 320);
+        EXPECT_GE(r.Left, c.Screen.Left);
+        EXPECT_GE(r.Top, c.Screen.Top);
+        EXPECT_LE(r.Right(), c.Screen.Right());
+        EXPECT_LE(r.Bottom(), c.Screen.Bottom());
+        if (c.Expected) {
+            EXPECT_EQ(r, *c.Expected);
+        } else {
+            EXPECT_EQ(r.Width, std::min(c.Wanted.Width, c.Screen.Width));
+            EXPECT_EQ(r.Height, std::min(c.Wanted.Height, c.Screen.Height - EditorView::TitleBar));
+        }
+    }
+    // The game window beside the raster editor on a large screen covers none of it.
+    const Rect game = EditorView::Place({560, 300, 800, 600}, big, {shell, inspector, scene}, 800, 600);
+    EXPECT_GE(game.Left, scene.Right());
+}
+
+TEST_F(Editor, OnTheDummyDisplayTheWindowsOpenInsideIt) {
+    gfxtest::UseDummyVideo();
+    const EditorView::Rect screen = EditorView::UsableScreen();
+    form.Visible = true;
+    QSceneView::Frame(form);
+    QAnimationPlayerForm.Visible = true;
+    QAnimationPlayerView::Frame(QAnimationPlayerForm, 1000);
+    for (const char* title : {"QScene", "AnimationPlayer"}) {
+        SCOPED_TRACE(title);
+        SDL_Window* window = gfxtest::WindowTitled(title);
+        ASSERT_NE(window, nullptr);
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_GE(x, screen.Left);
+        EXPECT_GE(y, screen.Top);
+        EXPECT_LE(x + w, screen.Right());
+        EXPECT_LE(y + h, screen.Bottom());
+        EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
+    }
+    SDL_Window* scene = gfxtest::WindowTitled("QScene");
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(scene, &x, &y);
+    EXPECT_EQ(x, 220) << "the wanted corner holds enough of the window";
+    EXPECT_EQ(y, 180);
+    QSceneView::Close();
+    QAnimationPlayerView::Close();
+}
+
+// The input box closes with Enter and the message about its text opens in the same frame: the
+// message must wait for an Enter of its own.
+TEST_F(Editor, AllChangesMessageOutlastsTheEnterThatConfirmedItsBox) {
+    gfxtest::UseDummyVideo();
+    std::string error;
+    auto source = plat::OpenSdlEventSource(&error);
+    ASSERT_TRUE(source) << error;
+    form.Visible = true;
+    form.ActivePage = Form::TabSheetDepthRaster;
+    QSceneView::Frame(form);
+    SDL_Window* window = gfxtest::WindowTitled("QScene");
+    ASSERT_NE(window, nullptr);
+    const Uint32 id = SDL_GetWindowID(window);
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            for (plat::InputEvent e; source->Poll(e);) {
+            }
+            QSceneView::Frame(form);
+        }
+    };
+    const auto enter = [&]() {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        e.key.keysym.sym = SDLK_RETURN;
+        SDL_PushEvent(&e);
+        frames(2);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        frames(2);
+    };
+    form.SpeedButton1Click();
+    frames(3);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = id;
+    std::snprintf(text.text.text, sizeof text.text.text, "abc");
+    SDL_PushEvent(&text);
+    frames(2);
+    CapturedWarnings warnings;
+    enter();
+    EXPECT_FALSE(form.AllChangeAsked) << "Enter closes the input box";
+    ASSERT_EQ(form.Messages.size(), 1u) << "the message box took the same Enter";
+    EXPECT_NE(form.Messages[0].find("keine ganze Zahl"), std::string::npos) << form.Messages[0];
+    frames(3);
+    EXPECT_EQ(form.Messages.size(), 1u);
+    enter();
+    EXPECT_TRUE(form.Messages.empty()) << "an Enter of its own answers the message";
+    QSceneView::Close();
+}
+
+// An author's save reaches the content folder the build recorded beside the program, so the
+// next build keeps it; without that record it stays in the game folder, and the editor says so.
+TEST_F(Editor, SavesGoIntoTheContentFolderTooOrSayWhyNot) {
+    dir.Write("program/content-source.txt", dir.Str() + "content\n");
+    fs::create_directories(dir.Path() / "content");
+    plat::SetProgramFolder(dir.Str() + "program/");
+    EXPECT_FALSE(form.Dirty);
+    form.RasterMouseDown(Form::TabSheet2, 0, 52, 52);
+    form.RasterMouseUp(Form::TabSheet2);
+    EXPECT_TRUE(form.Dirty);
+    EXPECT_NE(form.SceneTitle().find(" *"), std::string::npos) << form.SceneTitle();
+    ASSERT_TRUE(form.SaveScene());
+    EXPECT_FALSE(form.Dirty);
+    EXPECT_TRUE(form.Messages.empty());
+    for (const char* name : {"scene.wsc", "scene.dsc", "scene.csc", "scene.lsc"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("scenes/scene1/") + name;
+        ASSERT_TRUE(dir.Exists("content/" + file));
+        EXPECT_EQ(dir.Read("content/" + file), dir.Read(file));
+    }
+    EXPECT_EQ(Count(rm::WalkRaster, 1), 1);
+    EXPECT_NE(form.SaveNote.find(dir.Str() + "content/scenes/scene1"), std::string::npos) << form.SaveNote;
+    ASSERT_TRUE(form.SBSaveAsClickRasterClick());
+    EXPECT_EQ(dir.Read("content/scenes/scene1/scene.csc"), dir.Read("scenes/scene1/scene.csc"));
+    form.RasterMouseDown(Form::TabSheet2, 1, 52, 52);
+    EXPECT_TRUE(form.Dirty);
+    Load(0);
+    EXPECT_FALSE(form.Dirty) << "a load gives back the files' rasters";
+
+    // A record naming a folder that is gone, then none at all: the game folder only, told once.
+    for (const bool record : {true, false}) {
+        SCOPED_TRACE(record ? "a folder that is gone" : "no record");
+        form = Form{};
+        Load(0);
+        if (record)
+            dir.Write("program/content-source.txt", dir.Str() + "gone\n");
+        else
+            fs::remove(dir.Path() / "program/content-source.txt");
+        rm::WalkRaster(0, 0) = 1;
+        ASSERT_TRUE(form.SaveScene());
+        ASSERT_TRUE(form.SaveScene());
+        ASSERT_EQ(form.Messages.size(), 1u);
+        EXPECT_NE(form.Messages[0].find("nur im Spielordner"), std::string::npos) << form.Messages[0];
+        EXPECT_EQ(dir.Read("scenes/scene1/scene.wsc")[0], 1);
+        EXPECT_FALSE(dir.Exists("gone"));
+    }
+    plat::SetProgramFolder("");
+}
+
+TEST_F(Editor, TheHelpIconReachesTheContentFilesProjectFileWithItsLineEnds) {
+    const std::string content =
+        "; the project\n[HOTSPOT2]\nTEXT=Werkbank\nCURSORX=310\nCURSORY=20\n\n[HOTSPOT3]\n";
+    dir.Write("content/zorvandel.qpr", content);
+    dir.Write("zorvandel.qpr", "[HOTSPOT2]\r\nCURSORX=310\r\n");
+    dir.Write("program/content-source.txt", dir.Str() + "content");
+    plat::SetProgramFolder(dir.Str() + "program/");
+    rm::ClickRaster(20, 20) = 2;
+    rm::CursorKind = 3;
+    rm::Cursors[3].HotX = 8;
+    rm::Cursors[3].HotY = 4;
+    QSceneForm.CreateSceneHotSpots();
+    QGame2Form.Spielhilfe_WriteHotSpot(102, 104);
+    plat::SetProgramFolder("");
+    EXPECT_EQ(dir.Read("content/zorvandel.qpr"),
+              "; the project\n[HOTSPOT2]\nTEXT=Werkbank\nCURSORX=94\nCURSORY=100\n\n[HOTSPOT3]\n");
+    EXPECT_EQ(dir.Read("zorvandel.qpr"), "[HOTSPOT2]\r\nCURSORX=94\r\nCURSORY=100\r\n");
 }
 
 TEST_F(Editor, TheHelpIconWriterStoresTheHotSpotsPositionInTheProjectFileAndItsRow) {

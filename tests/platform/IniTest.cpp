@@ -82,20 +82,22 @@ struct WriteCase {
 TEST(Ini, WriteRules) {
     const WriteCase cases[] = {
         {"replace in place, key spelling kept", "; head\n[S]\n  Key = old \nother=1\n", "s", "KEY", "new",
-         "; head\r\n[S]\r\nKey=new\r\nother=1\r\n"},
-        {"first of duplicate keys replaced", "[S]\nk=1\nk=2\n", "S", "k", "9", "[S]\r\nk=9\r\nk=2\r\n"},
-        {"empty value replaced", "[S]\nk=\n", "S", "k", "x", "[S]\r\nk=x\r\n"},
+         "; head\n[S]\nKey=new\nother=1\n"},
+        {"first of duplicate keys replaced", "[S]\nk=1\nk=2\n", "S", "k", "9", "[S]\nk=9\nk=2\n"},
+        {"empty value replaced", "[S]\nk=\n", "S", "k", "x", "[S]\nk=x\n"},
         {"new key after the section's last line", "[A]\na=1\n;note\n\n\n[B]\nb=1\n", "a", "c", "3",
-         "[A]\r\na=1\r\n;note\r\nc=3\r\n\r\n\r\n[B]\r\nb=1\r\n"},
-        {"new key in an empty section", "[A]\n\n[B]\n", "A", "k", "v", "[A]\r\nk=v\r\n\r\n[B]\r\n"},
+         "[A]\na=1\n;note\nc=3\n\n\n[B]\nb=1\n"},
+        {"new key in an empty section", "[A]\n\n[B]\n", "A", "k", "v", "[A]\nk=v\n\n[B]\n"},
         {"writes go to the first of repeated sections", "[S]\na=1\n\n[S]\nb=2\n", "S", "b", "3",
-         "[S]\r\na=1\r\nb=3\r\n\r\n[S]\r\nb=2\r\n"},
-        {"missing section appended after a blank line", "[A]\na=1", "B", "b", "2",
-         "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n"},
-        {"no second blank line", "[A]\na=1\r\n\r\n", "B", "b", "2", "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n"},
+         "[S]\na=1\nb=3\n\n[S]\nb=2\n"},
+        {"missing section appended after a blank line", "[A]\na=1", "B", "b", "2", "[A]\na=1\n\n[B]\nb=2\n"},
+        {"no second blank line", "[A]\r\na=1\r\n\r\n", "B", "b", "2", "[A]\r\na=1\r\n\r\n[B]\r\nb=2\r\n"},
+        {"each line keeps its own line end", "\xEF\xBB\xBF[S]\r\nk=1\nj=2\rl=3", "S", "j", "5",
+         "\xEF\xBB\xBF[S]\r\nk=1\nj=5\rl=3"},
+        {"CR alone", "[S]\rk=1\r", "S", "m", "2", "[S]\rk=1\rm=2\r"},
         {"empty file", "", "B", "b", "2", "[B]\r\nb=2\r\n"},
         {"other lines kept as they are", "x=0\n ;c\t\n[S] tail\n  junk line\nz = ' q '\n\n", "S", "k", "v",
-         "x=0\r\n ;c\t\r\n[S] tail\r\n  junk line\r\nz = ' q '\r\nk=v\r\n\r\n"},
+         "x=0\n ;c\t\n[S] tail\n  junk line\nz = ' q '\nk=v\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

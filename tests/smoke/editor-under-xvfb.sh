@@ -29,11 +29,12 @@ wait_for() {
 }
 wait_for Objektinspektor || { echo "no object inspector"; cat "$work/out.log"; kill \$pid; exit 1; }
 sleep 1
-# The inspector lies at (10, 150): open its list, choose the second scene. The pointer rests
-# before each click, as a hand would, so the window sees it over the control first.
+# The inspector lies at (10, 150): open its list, choose the loaded scene (the list opens with
+# it at the top). The pointer rests before each click, as a hand would, so the window sees it
+# over the control first.
 xdotool mousemove 100 162; sleep 0.2; xdotool click 1
 sleep 0.5
-xdotool mousemove 66 208; sleep 0.2; xdotool click 1
+xdotool mousemove 66 186; sleep 0.2; xdotool click 1
 wait_for QScene || { echo "no scene window"; cat "$work/out.log"; kill \$pid; exit 1; }
 sleep 1
 # The scene window lies at (220, 180): its tab "ClickRaster" (again while a slow start missed

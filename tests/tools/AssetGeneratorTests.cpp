@@ -266,6 +266,36 @@ TEST(AssetGeneratorTest, BadInputStopsTheRunWithItsPlace) {
     EXPECT_EQ(Joined(offFloor.Errors), o.QprPath + ":14: [HOTSPOT2] ACTION2: 100,500 is not on the floor of scene 1\n");
 }
 
+// A raster the editor saved into the content folder is source: the run writes it as it stands
+// and draws the others; a saved raster of the wrong size stops the run with its name.
+TEST(AssetGeneratorTest, ARasterAnAuthorSavedIsWrittenInsteadOfTheDrawnOne) {
+    testsupport::TempDir dir;
+    dir.Write("recipes/a.rcp", "scene 1\n  rect 0 400 800 50 fill=#404040 walk=1\nend\n");
+    assetgen::GeneratorOptions o = Options(dir.Str() + "project");
+    o.RecipeDir = dir.Str() + "recipes";
+    o.QprPath =
+        dir.Write("p.qpr", "[SCENE1]\nBACKGROUND_FILENAME=scene_x01.jpg\nWSC_FILENAME=scene.wsc\n"
+                           "DSC_FILENAME=scene.dsc\nCSC_FILENAME=scene.csc\nLSC_FILENAME=scene.lsc\n");
+    o.AuthoredDir = dir.Str() + "content";
+    ASSERT_TRUE(assetgen::Generate(o).Ok);
+    const std::string drawnWalk = dir.Read("project/scenes/scene1/scene.wsc");
+    ASSERT_NE(drawnWalk.find('\1'), std::string::npos) << "the recipe's floor";
+
+    const std::string erased(160 * 240, '\0');
+    dir.Write("content/scenes/scene1/scene.wsc", erased);
+    const assetgen::GeneratorReport kept = assetgen::Generate(o);
+    ASSERT_TRUE(kept.Ok) << Joined(kept.Errors);
+    EXPECT_EQ(kept.Written, 1) << "only the walk raster changed";
+    EXPECT_EQ(dir.Read("project/scenes/scene1/scene.wsc"), erased);
+    EXPECT_EQ(dir.Read("project/scenes/scene1/scene.csc").size(), 19200u);
+
+    dir.Write("content/scenes/scene1/scene.csc", "short");
+    const assetgen::GeneratorReport bad = assetgen::Generate(o);
+    ASSERT_FALSE(bad.Ok);
+    EXPECT_EQ(Joined(bad.Errors),
+              o.AuthoredDir + "/scenes/scene1/scene.csc: the saved click raster has 5 bytes, not 19200\n");
+}
+
 TEST(AssetGeneratorTest, FrameNamesFollowTheLoadersRule) {
     EXPECT_EQ(assetgen::NumberedFrameName("frame001.png", 12), "frame012.png");
     EXPECT_EQ(assetgen::NumberedFrameName("frame001.bmp", 3), "frame003.bmp");

@@ -114,11 +114,33 @@ void PlanFigure(const FigureDef& fig, const plat::IniFile& qpr, std::vector<Plan
     }
 }
 
+// The raster an author saved with the editor under authoredDir, when there is one; a file of
+// the wrong size is an error (the drawn raster stands in for it).
+std::optional<std::string> AuthoredRaster(const std::string& authoredDir, const std::string& path,
+                                          RasterKind kind, std::vector<std::string>& errors) {
+    if (authoredDir.empty()) return std::nullopt;
+    const std::string file = authoredDir + "/" + path;
+    if (!plat::FileExists(file)) return std::nullopt;
+    std::string error;
+    std::optional<std::string> bytes = plat::ReadFileBytes(file, &error);
+    const RasterGeometry g = GeometryOf(kind);
+    const std::size_t size = static_cast<std::size_t>(g.Columns) * g.Rows;
+    if (!bytes)
+        errors.push_back(file + ": cannot read the saved " + RasterKindName(kind) + " raster: " + error);
+    else if (bytes->size() != size)
+        errors.push_back(file + ": the saved " + std::string(RasterKindName(kind)) + " raster has " +
+                         std::to_string(bytes->size()) + " bytes, not " + std::to_string(size));
+    else
+        return bytes;
+    return std::nullopt;
+}
+
 // A scene: the whole screen drawn once (not written), the two background halves cut out of it
 // where the frame draws them, and the four rasters from its raster values, all under the
 // names [SCENEn] gives them in the folder scenes/sceneN.
 void PlanScene(const PictureDef& scene, const plat::IniFile& qpr, const Recipes& recipes, FontSet& fonts,
-               std::vector<PlannedPicture>& out, std::vector<std::string>& errors) {
+               std::vector<PlannedPicture>& out, std::vector<std::string>& errors,
+               const std::string& authoredDir) {
     const std::string section = "SCENE" + std::to_string(scene.Scene);
     if (!qpr.SectionExists(section)) {
         errors.push_back(scene.Where.Text() + ": the project file has no [" + section + "]");
@@ -154,7 +176,8 @@ void PlanScene(const PictureDef& scene, const plat::IniFile& qpr, const Recipes&
         }
         PlannedPicture raster;
         raster.Path = dir + name;
-        raster.Bytes = WriteRaster(kind, whole.RasterShapes[kind]);
+        raster.Bytes = AuthoredRaster(authoredDir, raster.Path, kind, errors);
+        if (!raster.Bytes) raster.Bytes = WriteRaster(kind, whole.RasterShapes[kind]);
         out.push_back(std::move(raster));
     }
 
@@ -284,7 +307,7 @@ std::string NumberedFrameName(const std::string& base, int number) {
 }
 
 std::vector<PlannedPicture> Plan(const Recipes& recipes, const std::string& qprPath, FontSet& fonts,
-                                 std::vector<std::string>& errors) {
+                                 std::vector<std::string>& errors, const std::string& authoredDir) {
     std::vector<PlannedPicture> plan;
     for (const PictureDef& p : recipes.Pictures)
         for (int f = 0; f < p.Frames; ++f)
@@ -297,7 +320,7 @@ std::vector<PlannedPicture> Plan(const Recipes& recipes, const std::string& qprP
             for (const FigureDef& fig : recipes.Figures)
                 PlanFigure(fig, qpr, plan, errors);
             for (const PictureDef& scene : recipes.Scenes)
-                PlanScene(scene, qpr, recipes, fonts, plan, errors);
+                PlanScene(scene, qpr, recipes, fonts, plan, errors, authoredDir);
             CheckWalkTargets(qprPath, plan, errors);
         }
     }
@@ -328,7 +351,7 @@ GeneratorReport Generate(const GeneratorOptions& o) {
     Recipes recipes = LoadRecipes(o.RecipeDir, report.Errors);
     if (!report.Errors.empty()) return report;
     FontSet fonts(recipes, o.FontDir);
-    std::vector<PlannedPicture> plan = Plan(recipes, o.QprPath, fonts, report.Errors);
+    std::vector<PlannedPicture> plan = Plan(recipes, o.QprPath, fonts, report.Errors, o.AuthoredDir);
     if (o.ProgramDir.empty())
         for (const PlannedPicture& p : plan)
             if (p.Path.rfind(ProgramsPrefix, 0) == 0) {

@@ -23,6 +23,7 @@ struct GeneratorOptions {
     std::string FontDir;    // where the recipes' font files are
     std::string OutDir;     // the project tree
     std::string ProgramDir; // where pictures under "programs/" go (beside the game and the setup)
+    std::string AuthoredDir; // optional: content/data, whose scenes/sceneN/ rasters an author saved
     std::string SheetPath;  // optional: a contact sheet of every picture
     std::string SheetOnly;  // optional: only pictures whose path contains one of these comma-separated texts
     int SheetZoom = 1;      // the sheet enlarged this many times
@@ -50,9 +51,11 @@ struct PlannedPicture {
     std::optional<std::string> Bytes; // a file written as it stands (a scene raster)
 };
 
-// The plan alone (no rendering), for the run and for tests.
+// The plan alone (no rendering), for the run and for tests. A scene raster saved by the editor
+// under authoredDir (scenes/sceneN/<name>) is source: it is written as it stands instead of the
+// one the recipe would draw.
 std::vector<PlannedPicture> Plan(const Recipes& recipes, const std::string& qprPath, FontSet& fonts,
-                                 std::vector<std::string>& errors);
+                                 std::vector<std::string>& errors, const std::string& authoredDir = "");
 
 plat::Image RenderPlanned(const PlannedPicture& picture);
 

@@ -1,5 +1,5 @@
 // assetgen: draws the game's pictures from the recipes into the project tree.
-// Usage: assetgen --recipes DIR --qpr FILE --fonts DIR --out DIR [--programs DIR]
+// Usage: assetgen --recipes DIR --qpr FILE --fonts DIR --out DIR [--programs DIR] [--authored DIR]
 // [--sheet FILE.png [--only TEXT] [--zoom N]] [--threads N]. Errors go to stderr as "file:line: what is
 // wrong"; the exit code is 1 then.
 #include "tools/assetgen/Generator.h"
@@ -17,16 +17,18 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> args;
     for (int i = 1; i + 1 < argc; i += 2)
         args[argv[i]] = argv[i + 1];
-    static const char* known[] = {"--recipes", "--qpr",  "--fonts", "--out",    "--programs",
-                                  "--sheet",   "--only", "--zoom",  "--threads"};
+    static const char* known[] = {"--recipes", "--qpr",  "--fonts", "--out",     "--programs",
+                                  "--sheet",   "--only", "--zoom",  "--threads", "--authored"};
     bool ok = argc % 2 == 1;
     for (const auto& [key, value] : args)
         ok &= std::find(std::begin(known), std::end(known), key) != std::end(known);
     for (const char* needed : {"--recipes", "--qpr", "--fonts", "--out"})
         ok &= args.count(needed) > 0;
     if (!ok) {
-        std::fprintf(stderr, "usage: assetgen --recipes DIR --qpr FILE --fonts DIR --out DIR "
-                             "[--programs DIR] [--sheet FILE.png [--only TEXT] [--zoom N]] [--threads N]\n");
+        std::fprintf(
+            stderr,
+            "usage: assetgen --recipes DIR --qpr FILE --fonts DIR --out DIR "
+            "[--programs DIR] [--authored DIR] [--sheet FILE.png [--only TEXT] [--zoom N]] [--threads N]\n");
         return 2;
     }
     assetgen::GeneratorOptions o;
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     o.FontDir = args["--fonts"];
     o.OutDir = args["--out"];
     o.ProgramDir = args["--programs"];
+    o.AuthoredDir = args["--authored"];
     o.SheetPath = args["--sheet"];
     o.SheetOnly = args["--only"];
     o.Threads = plat::IntOr(args["--threads"], 0);

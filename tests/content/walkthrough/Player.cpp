@@ -99,6 +99,9 @@ TAction Choose(int row) { return {TAction::Choose, row}; }
 TAction Wait() { return {TAction::Wait}; }
 TAction Esc() { return {TAction::Esc}; }
 TAction Pause(int ms) { return {TAction::Pause, ms}; }
+TAction Walk(int x, int y) {
+    return {TAction::Walk, x, y};
+}
 
 TAction TAction::Skipping(std::initializer_list<int> scenes) const {
     TAction a = *this;
@@ -129,6 +132,8 @@ std::string TAction::Describe() const {
     case Wait: return "WAIT";
     case Esc: return "ESC";
     case Pause: return "PAUSE " + Num(A) + " ms";
+    case Walk:
+        return "WALK " + Num(A) + " " + Num(B);
     }
     return "?";
 }
@@ -366,7 +371,8 @@ TPlayer::TPlayer(const std::string& scheme, TBackEnd backEnd)
     : state_(std::make_unique<TState>()), scheme_(scheme), backEnd_(backEnd) {
     const bool hardware = backEnd == TBackEnd::Hardware;
     namespace fs = std::filesystem;
-    const fs::path game = ZORVANDEL_GAME_DIR;
+    const char* other = std::getenv("ZORVANDEL_GAME_DIR");
+    const fs::path game = other && *other ? other : ZORVANDEL_GAME_DIR;
     const fs::path here = state_->folder.Path();
     // The built assets under their logical names, read in place; saves and settings of our own.
     std::error_code error;
@@ -700,6 +706,9 @@ std::string TPlayer::Do(const TAction& a) {
         QGame2Form.FormKeyUp(plat::Key::Escape);
         break;
     case TAction::Wait:
+        break;
+    case TAction::Walk:
+        if (auto e = PressAt(a.A, a.B, Primary); !e.empty()) return e;
         break;
     case TAction::Pause:
         for (long ms = 0; ms < a.A; ms += FrameMs)

@@ -18,7 +18,7 @@ namespace walkthrough {
 // One player action; the vocabulary of the walkthrough. After each action the player waits
 // until nothing runs any more, or until a conversation lists its options.
 struct TAction {
-    enum Kind { Click, Look, Use, Item, ItemLook, Choose, Wait, Esc, Pause } What;
+    enum Kind { Click, Look, Use, Item, ItemLook, Choose, Wait, Esc, Pause, Walk } What;
     int A = 0, B = 0;
     std::vector<int> Scenes = {}; // cut scenes that Esc skips during the wait, once per entry
     // When set, the wait after the action ends as soon as this holds (asked once a frame), not
@@ -41,6 +41,7 @@ TAction Choose(int row);              // CHOOSE r: the dialog option of the row
 TAction Wait();                       // until nothing runs (or a dialog list waits)
 TAction Esc();
 TAction Pause(int ms);                // ms of game time pass without any input
+TAction Walk(int x, int y);           // WALK x y: a primary click on the floor at (x, y)
 
 // One assertion on the state after a step: what it checks, and "" or what differed.
 struct TCheck {
@@ -96,7 +97,8 @@ enum class TBackEnd {
 
 class TPlayer {
 public:
-    // Starts the game from the built game folder (ZORVANDEL_GAME_DIR) in a fresh program folder
+    // Starts the game from the built game folder (ZORVANDEL_GAME_DIR; the environment's
+    // variable of that name, when set, names another) in a fresh program folder
     // with the given control scheme (SIMPLE, COIN or CHANGE) and back end and runs the loading
     // sequence to the title.
     explicit TPlayer(const std::string& scheme = "SIMPLE", TBackEnd backEnd = TBackEnd::Software);
