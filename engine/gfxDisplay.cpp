@@ -78,7 +78,9 @@ bool CreateRenderer(bool accelerated) {
 
 plat::Renderer* GameRenderer() { return gfxDisplayForm.Renderer.get(); }
 
-void CloseRenderer() { gfxDisplayForm.Renderer.reset(); }
+void CloseRenderer() {
+    gfxDisplayForm.Renderer.reset();
+}
 
 void Show() { GameWindow().Show(); }
 

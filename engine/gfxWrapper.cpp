@@ -218,10 +218,12 @@ double SceneLit(double light) {
 bool CreateHardwareDevice() {
     if (!gfxD3D::CreateDevice()) return false;
     const plat::Renderer* device = gfxDisplay::GameRenderer();
-    if (global::GameConfig.DirectXGiven || !device || !plat::DrawsOnTheProcessor(device->Device())) return true;
-    plat::Warning("OpenGL draws on the processor here (" + device->Device() +
-                  "): the software back end draws the game instead; DIRECTX=TRUE under [DISPLAY] in config.ini "
-                  "keeps the hardware back end");
+    if (global::GameConfig.DirectXGiven || !device || !plat::DrawsOnTheProcessor(device->Device()))
+        return true;
+    plat::Warning(
+        "OpenGL draws on the processor here (" + device->Device() +
+        "): the software back end draws the game instead; DIRECTX=TRUE under [DISPLAY] in config.ini "
+        "keeps the hardware back end");
     gfxD3D::CloseDevice();
     gfxDisplay::CloseRenderer();
     if (global::GameConfig.FullScreen) gfxDisplay::GameWindow().ConfineCursor(false);

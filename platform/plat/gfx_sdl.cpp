@@ -133,8 +133,8 @@ struct FrameCopy {
 
     bool operator==(const FrameCopy& o) const {
         return Texture == o.Texture && Level == o.Level && From.x == o.From.x && From.y == o.From.y &&
-               From.w == o.From.w && From.h == o.From.h && To.x == o.To.x && To.y == o.To.y && To.w == o.To.w &&
-               To.h == o.To.h;
+               From.w == o.From.w && From.h == o.From.h && To.x == o.To.x && To.y == o.To.y &&
+               To.w == o.To.w && To.h == o.To.h;
     }
 };
 
@@ -214,7 +214,8 @@ public:
         if (found == textures_.end()) return;
         const std::pair<const Image*, PixelOrder> picture{found->second->Picture.get(), found->second->Order};
         textures_.erase(found);
-        if (const auto upload = uploads_.find(picture); upload != uploads_.end() && !upload->second.Of(picture.first))
+        if (const auto upload = uploads_.find(picture);
+            upload != uploads_.end() && !upload->second.Of(picture.first))
             uploads_.erase(upload);
     }
 
@@ -366,8 +367,9 @@ private:
         // A picture without transparent pixels (a background, a frame border) looks the same
         // copied as blended, and a copy spares the device reading every pixel beneath it.
         const std::size_t count = std::size_t(picture.Width) * picture.Height;
-        const bool opaque = std::all_of(picture.Pixels.begin(), picture.Pixels.begin() + std::ptrdiff_t(count),
-                                        [](std::uint32_t p) { return (p >> 24) == 255; });
+        const bool opaque =
+            std::all_of(picture.Pixels.begin(), picture.Pixels.begin() + std::ptrdiff_t(count),
+                        [](std::uint32_t p) { return (p >> 24) == 255; });
         SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture.get(),
                                 settings_.LinearFiltering ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -438,9 +440,9 @@ private:
             canvasRefused_ = true;
             return false;
         }
-        const std::vector<SDL_Rect> changed =
-            canvasValid_ ? ChangedParts(canvasCopies_, frameCopies_)
-                         : std::vector<SDL_Rect>{{0, 0, kGameWidth, kGameHeight}};
+        const std::vector<SDL_Rect> changed = canvasValid_
+                                                  ? ChangedParts(canvasCopies_, frameCopies_)
+                                                  : std::vector<SDL_Rect>{{0, 0, kGameWidth, kGameHeight}};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         for (const SDL_Rect& part : changed) {
@@ -517,8 +519,8 @@ private:
     }
 
     // The part of source inside bounds, copied onto the matching part of dest.
-    void Copy(const std::shared_ptr<SDL_Texture>& texture, const Rect& bounds, const Rect& source, const Rect& dest,
-              Uint8 level) {
+    void Copy(const std::shared_ptr<SDL_Texture>& texture, const Rect& bounds, const Rect& source,
+              const Rect& dest, Uint8 level) {
         const Rect clipped{std::max(source.Left, bounds.Left), std::max(source.Top, bounds.Top),
                            std::min(source.Right, bounds.Right), std::min(source.Bottom, bounds.Bottom)};
         if (clipped.Empty()) return;

@@ -203,15 +203,20 @@ TEST_F(SdlRenderer, AStillFrameIsShownOnce) {
         int Presented;
     };
     const Step steps[] = {
-        {"first frame", Nothing, 10, 256, 1}, {"the same again", Nothing, 10, 256, 1},
-        {"unlit draws like 255", Nothing, 10, 255, 1}, {"moved", Nothing, 11, 255, 2},
-        {"darker", Nothing, 11, 128, 3}, {"still", Nothing, 11, 128, 3},
-        {"exposed", Exposed, 11, 128, 4}, {"still after that", Nothing, 11, 128, 4},
+        {"first frame", Nothing, 10, 256, 1},
+        {"the same again", Nothing, 10, 256, 1},
+        {"unlit draws like 255", Nothing, 10, 255, 1},
+        {"moved", Nothing, 11, 255, 2},
+        {"darker", Nothing, 11, 128, 3},
+        {"still", Nothing, 11, 128, 3},
+        {"exposed", Exposed, 11, 128, 4},
+        {"still after that", Nothing, 11, 128, 4},
         {"texture made anew", Remade, 11, 256, 5},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.What);
-        if (step.Happens == Exposed) PushWindowEvent(SdlWindowTitled("Zorvandel test"), SDL_WINDOWEVENT_EXPOSED);
+        if (step.Happens == Exposed)
+            PushWindowEvent(SdlWindowTitled("Zorvandel test"), SDL_WINDOWEVENT_EXPOSED);
         if (step.Happens == Remade) {
             renderer->DestroyTexture(texture);
             texture = renderer->CreateTexture(Solid(4, 4, Rgb(10, 20, 30)));
