@@ -78,6 +78,10 @@ bool CreateRenderer(bool accelerated) {
 
 plat::Renderer* GameRenderer() { return gfxDisplayForm.Renderer.get(); }
 
+void CloseRenderer() {
+    gfxDisplayForm.Renderer.reset();
+}
+
 void Show() { GameWindow().Show(); }
 
 void Close() {

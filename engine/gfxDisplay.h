@@ -26,6 +26,8 @@ plat::Window& GameWindow();
 // Makes the device that draws into the window: accelerated for the hardware back end, any
 // renderer for the software back end's presentation. False with a message when it fails.
 bool CreateRenderer(bool accelerated);
+// Frees the device (and its textures); the window stays for another one.
+void CloseRenderer();
 plat::Renderer* GameRenderer();
 void Show();
 void Close();

@@ -212,12 +212,31 @@ double SceneLit(double light) {
     return rm::SceneBrightness < 255 ? light / 255.0 * rm::SceneBrightness : light;
 }
 
+// The hardware back end's device. Where the settings leave the back end open and OpenGL turns
+// out to draw on the processor (no graphics card, a virtual machine), the software back end
+// takes over: the same picture for a fraction of the processor's time.
+bool CreateHardwareDevice() {
+    if (!gfxD3D::CreateDevice()) return false;
+    const plat::Renderer* device = gfxDisplay::GameRenderer();
+    if (global::GameConfig.DirectXGiven || !device || !plat::DrawsOnTheProcessor(device->Device()))
+        return true;
+    plat::Warning(
+        "OpenGL draws on the processor here (" + device->Device() +
+        "): the software back end draws the game instead; DIRECTX=TRUE under [DISPLAY] in config.ini "
+        "keeps the hardware back end");
+    gfxD3D::CloseDevice();
+    gfxDisplay::CloseRenderer();
+    if (global::GameConfig.FullScreen) gfxDisplay::GameWindow().ConfineCursor(false);
+    UseDirect3D = false;
+    return gfxDisplay::CreateRenderer(false);
+}
+
 } // namespace
 
 bool gfxWrapper_CreateGraphicsInterface() {
     reportedNoFreeSlot = false;
     // The software back end draws itself and needs the device only to show its frame.
-    const bool created = UseDirect3D ? gfxD3D::CreateDevice() : gfxDisplay::CreateRenderer(false);
+    const bool created = UseDirect3D ? CreateHardwareDevice() : gfxDisplay::CreateRenderer(false);
     if (!created) return false;
     if (!global::GameConfig.FullScreen) gfxDisplay::GameWindow().Centre();
     return true;

@@ -66,6 +66,7 @@ const ConfigKey ConfigKeys[] = {
 void ApplyConfig(const plat::IniFile& ini) {
     for (const ConfigKey& k : ConfigKeys)
         k.Apply(GameConfig, plat::UpperCase(ini.ReadString(k.Section, k.Key, k.Default)));
+    GameConfig.DirectXGiven = ini.Read("DISPLAY", "DIRECTX").has_value();
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 
 struct TGameConfig {
     bool DirectX = false;
+    // DIRECTX is written in config.ini, so the back end is the player's choice; without it the
+    // hardware back end gives way to the software one where OpenGL draws on the processor.
+    bool DirectXGiven = false;
     bool FullScreen = false;
     bool VSync = false;
     bool LinearFiltering = false;

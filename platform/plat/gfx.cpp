@@ -3,6 +3,7 @@
 #include "plat/gfx.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +47,15 @@ Point WindowToGame(Point p, Size window) {
     const double scale = GameScale(window);
     const Rect area = GameArea(window);
     return {int(std::floor((p.X - area.Left) / scale)), int(std::floor((p.Y - area.Top) / scale))};
+}
+
+bool DrawsOnTheProcessor(std::string_view device) {
+    std::string lower(device);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
 }
 
 // ---- Null and recording renderers --------------------------------------------------------

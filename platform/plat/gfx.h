@@ -158,6 +158,9 @@ public:
 
     // The driver in use: "opengl", "software", ..., "null", "recording".
     virtual std::string Name() const = 0;
+    // What an OpenGL driver calls the device that draws (its GL_RENDERER: a graphics card's
+    // name, or "llvmpipe (LLVM 15.0.6, 256 bits)" where the processor draws); empty for others.
+    virtual std::string Device() const { return {}; }
 
     // A texture with a copy of picture's pixels (per-pixel alpha, blended when drawn).
     // Can return null: for an empty picture, or when the device refuses it (with a warning).
@@ -183,12 +186,17 @@ public:
     // text in colour's RGB with its top-left corner at `at`. Strings drawn again with the same
     // font and colour are not rendered again. An empty font or text draws nothing.
     virtual void DrawText(const Font& font, std::string_view text, Point at, std::uint32_t colour) = 0;
-    // Shows the frame.
+    // Shows the frame. A frame that draws exactly what the shown one drew may leave the screen
+    // as it is: a still picture is not drawn again.
     virtual void EndFrame() = 0;
 
     // The software back end's way to the screen: frame, drawn by the caller, becomes the whole
     // window content (scaled like the game's picture) and is shown at once.
     virtual void PresentFrame(const Image& frame) = 0;
+
+    // The frames shown on the screen so far (EndFrame or PresentFrame), where the back end
+    // counts them; 0 otherwise.
+    virtual int PresentedFrames() const { return 0; }
 
     // The pixels of the frame drawn so far (before EndFrame): the window's GameArea, so
     // 800 x 600 in a window. Empty where the back end keeps no pixels (null, recording).
@@ -199,6 +207,10 @@ public:
     // strings are dropped). False while it is Lost; true and nothing done when Ok.
     virtual bool Reset() = 0;
 };
+
+// Whether an OpenGL device name (Renderer::Device) is one of Mesa's rasterisers that draw on
+// the processor: llvmpipe, softpipe or swrast ("Software Rasterizer").
+bool DrawsOnTheProcessor(std::string_view device);
 
 // The SDL renderer for window (the null renderer for a HeadlessWindow). Null when the device
 // cannot be made; *error then says why, ready to be shown to the player. The renderer must go

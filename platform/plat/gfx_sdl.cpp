@@ -7,8 +7,10 @@
 #include "plat/sdl_video.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <unordered_map>
 
@@ -113,11 +115,38 @@ public:
 };
 
 struct TextTexture {
-    SdlTexturePtr Handle;
+    std::shared_ptr<SDL_Texture> Handle;
     int Width = 0, Height = 0;
 };
 
 // ---- Renderer ----------------------------------------------------------------------------
+
+// One copy of a picture into the frame, as the device is asked for it. A frame's copies are
+// kept until it ends: a frame that asks for exactly the copies of the frame on the screen is
+// neither drawn nor presented again. The copy holds its texture, so that no texture made
+// meanwhile can take the address of one the screen shows.
+struct FrameCopy {
+    std::shared_ptr<SDL_Texture> Texture;
+    SDL_Rect From;
+    SDL_FRect To;
+    Uint8 Level;
+
+    bool operator==(const FrameCopy& o) const {
+        return Texture == o.Texture && Level == o.Level && From.x == o.From.x && From.y == o.From.y &&
+               From.w == o.From.w && From.h == o.From.h && To.x == o.To.x && To.y == o.To.y &&
+               To.w == o.To.w && To.h == o.To.h;
+    }
+};
+
+// GL_RENDERER of the OpenGL context current on this thread (SDL's renderer makes its own
+// current when it is created); empty without one.
+std::string CurrentOpenGlDevice() {
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    if (!SDL_GL_GetCurrentContext()) return {};
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* device = getString ? getString(GL_RENDERER) : nullptr;
+    return device ? reinterpret_cast<const char*>(device) : "";
+}
 
 // The refresh rate of the display the window is on; 0 when the display does not say.
 int RefreshRate(SDL_Window* window) {
@@ -128,11 +157,16 @@ int RefreshRate(SDL_Window* window) {
 class SdlRenderer final : public Renderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, SdlWindow& window, const RendererSettings& settings)
-        : renderer_(renderer), window_(window), settings_(settings) {
+        : renderer_(renderer), window_(window), settings_(settings),
+          device_(Name().starts_with("opengl") ? CurrentOpenGlDevice() : "") {
         SDL_AddEventWatch(&SdlRenderer::Watch, this);
     }
     ~SdlRenderer() override {
         SDL_DelEventWatch(&SdlRenderer::Watch, this);
+        frameCopies_.clear();
+        shownCopies_.clear();
+        canvasCopies_.clear();
+        canvas_.reset();
         text_.Clear();
         textures_.clear();
         frame_.reset();
@@ -146,6 +180,8 @@ public:
         return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "sdl";
     }
 
+    std::string Device() const override { return device_; }
+
     Texture* CreateTexture(const Image& picture) override {
         return CreateTexture(std::make_shared<const Image>(picture), PixelOrder::Bgra);
     }
@@ -153,15 +189,15 @@ public:
     Texture* CreateTexture(std::shared_ptr<const Image> picture, PixelOrder order) override {
         if (!picture) return nullptr;
         // A picture shared by several slots (an animation on several objects) is uploaded once.
-        std::weak_ptr<SDL_Texture>& uploaded = uploads_[{picture.get(), order}];
-        std::shared_ptr<SDL_Texture> handle = uploaded.lock();
+        Upload& uploaded = uploads_[{picture.get(), order}];
+        std::shared_ptr<SDL_Texture> handle = uploaded.Of(picture.get());
         if (!handle) {
             handle = MakeTexture(*picture, SDL_TEXTUREACCESS_STATIC, order);
             if (!handle) {
                 uploads_.erase({picture.get(), order});
                 return nullptr;
             }
-            uploaded = handle;
+            uploaded = {handle, picture};
         }
         auto texture = std::make_unique<SdlTexture>(std::move(handle), std::move(picture), order);
         Texture* made = texture.get();
@@ -178,21 +214,21 @@ public:
         if (found == textures_.end()) return;
         const std::pair<const Image*, PixelOrder> picture{found->second->Picture.get(), found->second->Order};
         textures_.erase(found);
-        if (const auto upload = uploads_.find(picture); upload != uploads_.end() && upload->second.expired())
+        if (const auto upload = uploads_.find(picture);
+            upload != uploads_.end() && !upload->second.Of(picture.first))
             uploads_.erase(upload);
     }
 
+    // The copies are only noted until the frame ends (or is read back).
     void BeginFrame() override {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        frameCopies_.clear();
+        frameDrawn_ = false;
     }
 
     void DrawTexture(const Texture* texture, const Rect& source, const Rect& dest, int brightness) override {
         const auto* t = dynamic_cast<const SdlTexture*>(texture);
         if (!t || !t->Handle || source.Empty() || dest.Empty()) return;
-        const Uint8 level = Uint8(std::clamp(brightness, 0, 255));
-        SDL_SetTextureColorMod(t->Handle.get(), level, level, level);
-        Copy(t->Handle.get(), {0, 0, t->Width(), t->Height()}, source, dest);
+        Copy(t->Handle, {0, 0, t->Width(), t->Height()}, source, dest, Uint8(std::clamp(brightness, 0, 255)));
     }
 
     void DrawText(const Font& font, std::string_view text, Point at, std::uint32_t colour) override {
@@ -204,20 +240,35 @@ public:
                                    picture.Height};
             });
         if (!entry.Handle) return;
-        const SDL_Rect dest{at.X, at.Y, entry.Width, entry.Height};
-        SDL_RenderCopy(renderer_, entry.Handle.get(), nullptr, &dest);
+        const Rect whole{0, 0, entry.Width, entry.Height};
+        Copy(entry.Handle, whole, whole, {at.X, at.Y, at.X + entry.Width, at.Y + entry.Height}, 255);
     }
 
+    // A still picture costs nothing but the wait for the next display frame: a frame equal to
+    // the one on the screen is not drawn, and the screen keeps showing it. Where the picture is
+    // shown unscaled, only the parts of the frame that changed are drawn again.
     void EndFrame() override {
-        if (settings_.VSync) {
-            const double now = SDL_GetPerformanceCounter() * 1000.0 / SDL_GetPerformanceFrequency();
-            if (const double wait = pacer_.Wait(now); wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
-        }
+        const bool unchanged = !frameDrawn_ && screen_ == Screen::Copies && frameCopies_ == shownCopies_;
+        if (!unchanged && !frameDrawn_ && !DrawChangesOnCanvas()) DrawCopies();
+        Pace();
+        if (unchanged) return;
         SDL_RenderPresent(renderer_);
+        shownCopies_.swap(frameCopies_);
+        frameCopies_.clear();
+        frameDrawn_ = true;
+        screen_ = Screen::Copies;
+        ++presented_;
     }
 
+    // A frame equal to the one on the screen is neither copied nor shown again, as above.
     void PresentFrame(const Image& frame) override {
-        const bool drawn = !frame.Empty() && frame.Pixels.size() >= std::size_t(frame.Width) * frame.Height;
+        const std::size_t count = std::size_t(std::max(frame.Width, 0)) * std::max(frame.Height, 0);
+        const bool drawn = !frame.Empty() && frame.Pixels.size() >= count;
+        if (drawn && screen_ == Screen::Frame && shownSize_ == Size{frame.Width, frame.Height} &&
+            std::equal(shownFrame_.begin(), shownFrame_.end(), frame.Pixels.begin())) {
+            Pace();
+            return;
+        }
         if (drawn) {
             if (!frame_ || frameSize_ != Size{frame.Width, frame.Height}) {
                 frame_ = MakeFrameTexture(frame);
@@ -230,13 +281,26 @@ public:
         // clearing.
         Size output;
         SDL_GetRendererOutputSize(renderer_, &output.Width, &output.Height);
-        if (!drawn || !frame_ || output != Size{kGameWidth, kGameHeight}) BeginFrame();
+        if (!drawn || !frame_ || output != Size{kGameWidth, kGameHeight}) Clear();
         const SDL_Rect whole{0, 0, kGameWidth, kGameHeight};
         if (drawn && frame_) SDL_RenderCopy(renderer_, frame_.get(), nullptr, &whole);
-        EndFrame();
+        Pace();
+        SDL_RenderPresent(renderer_);
+        shownCopies_.clear();
+        frameCopies_.clear();
+        frameDrawn_ = true;
+        ++presented_;
+        screen_ = drawn && frame_ ? Screen::Frame : Screen::Unknown;
+        if (screen_ == Screen::Frame) {
+            shownFrame_.assign(frame.Pixels.begin(), frame.Pixels.begin() + std::ptrdiff_t(count));
+            shownSize_ = {frame.Width, frame.Height};
+        }
     }
 
+    int PresentedFrames() const override { return presented_; }
+
     Image Capture() override {
+        if (!frameDrawn_) DrawCopies();
         Size output;
         SDL_GetRendererOutputSize(renderer_, &output.Width, &output.Height);
         const Rect area = GameArea(output);
@@ -259,23 +323,30 @@ public:
     bool Reset() override {
         if (state_ == DeviceState::Lost) return false;
         if (state_ == DeviceState::Ok) return true;
+        // The frames kept hold textures of the device before its reset.
+        frameCopies_.clear();
+        shownCopies_.clear();
+        canvasCopies_.clear();
+        canvasValid_ = false;
         if (texturesLost_) {
             // The old copies are gone with the device; each picture is uploaded once again.
             for (auto& entry : textures_)
                 entry.second->Handle.reset();
             for (auto& entry : textures_) {
                 SdlTexture& t = *entry.second;
-                std::weak_ptr<SDL_Texture>& uploaded = uploads_[{t.Picture.get(), t.Order}];
-                t.Handle = uploaded.lock();
+                Upload& uploaded = uploads_[{t.Picture.get(), t.Order}];
+                t.Handle = uploaded.Of(t.Picture.get());
                 if (!t.Handle) {
                     t.Handle = MakeTexture(*t.Picture, SDL_TEXTUREACCESS_STATIC, t.Order);
-                    uploaded = t.Handle;
+                    uploaded = {t.Handle, t.Picture};
                 }
             }
             frame_.reset();
+            canvas_.reset();
             texturesLost_ = false;
         }
         text_.Clear();
+        screen_ = Screen::Unknown;
         state_ = DeviceState::Ok;
         return true;
     }
@@ -293,7 +364,13 @@ private:
                     " picture could not be made a texture: " + SDL_GetError());
             return {};
         }
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        // A picture without transparent pixels (a background, a frame border) looks the same
+        // copied as blended, and a copy spares the device reading every pixel beneath it.
+        const std::size_t count = std::size_t(picture.Width) * picture.Height;
+        const bool opaque =
+            std::all_of(picture.Pixels.begin(), picture.Pixels.begin() + std::ptrdiff_t(count),
+                        [](std::uint32_t p) { return (p >> 24) == 255; });
+        SDL_SetTextureBlendMode(texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture.get(),
                                 settings_.LinearFiltering ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         return texture;
@@ -319,8 +396,131 @@ private:
         return texture;
     }
 
-    // The part of source inside bounds, drawn onto the matching part of dest.
-    void Copy(SDL_Texture* texture, const Rect& bounds, const Rect& source, const Rect& dest) {
+    void Clear() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+
+    // The frame's copies so far, onto black; later ones of the frame are drawn as they come.
+    void DrawCopies() {
+        Clear();
+        for (const FrameCopy& c : frameCopies_)
+            DrawCopy(c);
+        frameDrawn_ = true;
+    }
+
+    void DrawCopy(const FrameCopy& c) {
+        SDL_SetTextureColorMod(c.Texture.get(), c.Level, c.Level, c.Level);
+        SDL_RenderCopyF(renderer_, c.Texture.get(), &c.From, &c.To);
+    }
+
+    // The frame drawn through the canvas, a picture of the game's size that keeps the last
+    // frame: only where its copies differ from the canvas's is it drawn again, and the canvas
+    // is then copied to the window. The pixels come out as drawn in full; the canvas is used
+    // only where it is shown unscaled (in a window), with OpenGL, where drawing costs most.
+    // False where there is no canvas.
+    bool DrawChangesOnCanvas() {
+        Size output;
+        SDL_GetRendererOutputSize(renderer_, &output.Width, &output.Height);
+        if (output != Size{kGameWidth, kGameHeight} || !Name().starts_with("opengl") || canvasRefused_) {
+            canvasCopies_.clear();
+            canvasValid_ = false;
+            return false;
+        }
+        if (!canvas_) {
+            canvas_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            kGameWidth, kGameHeight));
+            canvasRefused_ = !canvas_;
+            if (!canvas_) return false;
+            SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(canvas_.get(), SDL_ScaleModeNearest);
+            canvasValid_ = false;
+        }
+        if (SDL_SetRenderTarget(renderer_, canvas_.get()) != 0) {
+            canvasRefused_ = true;
+            return false;
+        }
+        const std::vector<SDL_Rect> changed = canvasValid_
+                                                  ? ChangedParts(canvasCopies_, frameCopies_)
+                                                  : std::vector<SDL_Rect>{{0, 0, kGameWidth, kGameHeight}};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        for (const SDL_Rect& part : changed) {
+            SDL_RenderSetClipRect(renderer_, &part);
+            SDL_RenderFillRect(renderer_, &part);
+            for (const FrameCopy& c : frameCopies_)
+                if (Overlaps(Bounds(c.To), part)) DrawCopy(c);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        const SDL_Rect whole{0, 0, kGameWidth, kGameHeight};
+        SDL_RenderCopy(renderer_, canvas_.get(), nullptr, &whole);
+        canvasCopies_ = frameCopies_;
+        canvasValid_ = true;
+        frameDrawn_ = true;
+        return true;
+    }
+
+    // The pixels a copy may touch.
+    static SDL_Rect Bounds(const SDL_FRect& r) {
+        const int left = int(std::floor(r.x)), top = int(std::floor(r.y));
+        return {left, top, int(std::ceil(r.x + r.w)) - left, int(std::ceil(r.y + r.h)) - top};
+    }
+    static bool Overlaps(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b); }
+
+    // Where the frame of copies `after` differs from the frame of copies `before`: the places
+    // of the copies that differ (at both places where one moved), and of all copies from the
+    // first that the two frames do not share in the same order, when they differ in number.
+    // Overlapping places are joined; many are taken together as one.
+    static std::vector<SDL_Rect> ChangedParts(const std::vector<FrameCopy>& before,
+                                              const std::vector<FrameCopy>& after) {
+        std::vector<SDL_Rect> parts;
+        const SDL_Rect screen{0, 0, kGameWidth, kGameHeight};
+        const auto add = [&](const FrameCopy& c) {
+            const SDL_Rect bounds = Bounds(c.To);
+            SDL_Rect r;
+            if (!SDL_IntersectRect(&screen, &bounds, &r)) return;
+            for (SDL_Rect& p : parts)
+                if (Overlaps(p, r)) {
+                    SDL_UnionRect(&p, &r, &p);
+                    return;
+                }
+            parts.push_back(r);
+        };
+        std::size_t first = 0;
+        while (first < before.size() && first < after.size() && before[first] == after[first])
+            ++first;
+        if (before.size() == after.size()) {
+            for (std::size_t i = first; i < after.size(); ++i)
+                if (!(before[i] == after[i])) {
+                    add(before[i]);
+                    add(after[i]);
+                }
+        } else {
+            for (std::size_t i = first; i < before.size(); ++i)
+                add(before[i]);
+            for (std::size_t i = first; i < after.size(); ++i)
+                add(after[i]);
+        }
+        if (parts.size() > 16) {
+            SDL_Rect all = parts.front();
+            for (const SDL_Rect& p : parts)
+                SDL_UnionRect(&all, &p, &all);
+            parts = {all};
+        }
+        return parts;
+    }
+
+    // Waits for the next display frame where the driver does not.
+    void Pace() {
+        if (!settings_.VSync) return;
+        const double now = SDL_GetPerformanceCounter() * 1000.0 / SDL_GetPerformanceFrequency();
+        if (const double wait = pacer_.Wait(now); wait >= 1) SDL_Delay(static_cast<Uint32>(wait));
+    }
+
+    // The part of source inside bounds, copied onto the matching part of dest.
+    void Copy(const std::shared_ptr<SDL_Texture>& texture, const Rect& bounds, const Rect& source,
+              const Rect& dest, Uint8 level) {
         const Rect clipped{std::max(source.Left, bounds.Left), std::max(source.Top, bounds.Top),
                            std::min(source.Right, bounds.Right), std::min(source.Bottom, bounds.Bottom)};
         if (clipped.Empty()) return;
@@ -330,7 +530,8 @@ private:
         const SDL_FRect to{dest.Left + (clipped.Left - source.Left) * sx,
                            dest.Top + (clipped.Top - source.Top) * sy, clipped.Width() * sx,
                            clipped.Height() * sy};
-        SDL_RenderCopyF(renderer_, texture, &from, &to);
+        frameCopies_.push_back({texture, from, to, level});
+        if (frameDrawn_) DrawCopy(frameCopies_.back());
     }
 
     // Runs inside SDL's event pump, on the thread that pumps (the main thread).
@@ -344,13 +545,19 @@ private:
         switch (event.type) {
         case SDL_RENDER_TARGETS_RESET:
             change = DeviceEvent::TargetsReset;
+            screen_ = Screen::Unknown;
+            canvasValid_ = false;
             break;
         case SDL_RENDER_DEVICE_RESET:
             change = DeviceEvent::DeviceReset;
             texturesLost_ = true;
+            screen_ = Screen::Unknown;
+            canvasValid_ = false;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID != SDL_GetWindowID(window_.Handle())) break;
+            // Whatever the window system did to the window, the next frame is drawn in full.
+            screen_ = Screen::Unknown;
             switch (event.window.event) {
             case SDL_WINDOWEVENT_MINIMIZED:
             case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -373,6 +580,7 @@ private:
     SDL_Renderer* renderer_;
     SdlWindow& window_;
     RendererSettings settings_;
+    const std::string device_;
     FramePacer pacer_{RefreshRate(window_.Handle())};
     // By their address: a scene change frees hundreds of them one by one.
     std::unordered_map<const Texture*, std::unique_ptr<SdlTexture>> textures_;
@@ -382,9 +590,36 @@ private:
             return std::hash<const Image*>()(key.first) ^ static_cast<std::size_t>(key.second);
         }
     };
-    std::unordered_map<std::pair<const Image*, PixelOrder>, std::weak_ptr<SDL_Texture>, PictureHash> uploads_;
+    // The picture is kept in view too: the frames shown may hold a texture after its picture
+    // went, and a new picture at the same address must not take that texture.
+    struct Upload {
+        std::weak_ptr<SDL_Texture> Texture;
+        std::weak_ptr<const Image> Picture;
+        // The device's copy of picture, when it is still there.
+        std::shared_ptr<SDL_Texture> Of(const Image* picture) const {
+            const auto kept = Picture.lock();
+            return kept && kept.get() == picture ? Texture.lock() : nullptr;
+        }
+    };
+    std::unordered_map<std::pair<const Image*, PixelOrder>, Upload, PictureHash> uploads_;
     TextCache<TextTexture> text_;
     SdlTexturePtr frame_; // the software back end's frame
+    std::vector<FrameCopy> frameCopies_; // the frame being drawn
+    // What the screen shows: the copies of shownCopies_, the software frame shownFrame_, or
+    // something else (nothing yet, or what the window system made of it).
+    enum class Screen { Unknown, Copies, Frame };
+    Screen screen_ = Screen::Unknown;
+    std::vector<FrameCopy> shownCopies_;
+    std::vector<std::uint32_t> shownFrame_;
+    Size shownSize_;
+    // The device holds the frame's copies already (read back before its end, or shown).
+    bool frameDrawn_ = false;
+    // The canvas and the copies it holds, while canvasValid_.
+    SdlTexturePtr canvas_;
+    std::vector<FrameCopy> canvasCopies_;
+    bool canvasValid_ = false;
+    bool canvasRefused_ = false; // the device cannot draw into a texture
+    int presented_ = 0;
     Size frameSize_;
     DeviceState state_ = DeviceState::Ok;
     bool texturesLost_ = false;

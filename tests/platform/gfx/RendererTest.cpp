@@ -188,6 +188,74 @@ TEST_F(SdlRenderer, DrawTextPaintsInsideItsMeasuredBox) {
     EXPECT_EQ(outside, 0);
 }
 
+// A frame that draws exactly what the screen shows is neither drawn nor shown again; any change
+// of a copy, a texture freed and made anew, or the window system touching the window shows the
+// next frame. What the frame drew can still be read back. The software back end's frames alike.
+TEST_F(SdlRenderer, AStillFrameIsShownOnce) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    plat::Texture* texture = renderer->CreateTexture(Solid(4, 4, Rgb(200, 100, 50)));
+    ASSERT_NE(texture, nullptr);
+    enum Before { Nothing, Exposed, Remade };
+    struct Step {
+        const char* What;
+        Before Happens;
+        int X, Brightness;
+        int Presented;
+    };
+    const Step steps[] = {
+        {"first frame", Nothing, 10, 256, 1},
+        {"the same again", Nothing, 10, 256, 1},
+        {"unlit draws like 255", Nothing, 10, 255, 1},
+        {"moved", Nothing, 11, 255, 2},
+        {"darker", Nothing, 11, 128, 3},
+        {"still", Nothing, 11, 128, 3},
+        {"exposed", Exposed, 11, 128, 4},
+        {"still after that", Nothing, 11, 128, 4},
+        {"texture made anew", Remade, 11, 256, 5},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.What);
+        if (step.Happens == Exposed)
+            PushWindowEvent(SdlWindowTitled("Zorvandel test"), SDL_WINDOWEVENT_EXPOSED);
+        if (step.Happens == Remade) {
+            renderer->DestroyTexture(texture);
+            texture = renderer->CreateTexture(Solid(4, 4, Rgb(10, 20, 30)));
+        }
+        renderer->BeginFrame();
+        renderer->DrawTexture(texture, {0, 0, 4, 4}, {step.X, 0, step.X + 4, 4}, step.Brightness);
+        renderer->EndFrame();
+        EXPECT_EQ(renderer->PresentedFrames(), step.Presented);
+    }
+    // Read back after a frame that was not shown again: its own picture.
+    renderer->BeginFrame();
+    renderer->DrawTexture(texture, {0, 0, 4, 4}, {11, 0, 15, 4}, 256);
+    renderer->EndFrame();
+    EXPECT_EQ(renderer->PresentedFrames(), 5);
+    EXPECT_EQ(RgbAt(renderer->Capture(), 12, 1), Rgb(10, 20, 30) & 0xFFFFFFu);
+    // The software back end's frames alike; a drawn frame after one of them is shown.
+    const plat::Image software = Solid(800, 600, Rgb(1, 2, 3));
+    renderer->PresentFrame(software);
+    renderer->PresentFrame(software);
+    EXPECT_EQ(renderer->PresentedFrames(), 6);
+    renderer->BeginFrame();
+    renderer->EndFrame();
+    EXPECT_EQ(renderer->PresentedFrames(), 7);
+}
+
+TEST(DrawsOnTheProcessor, KnowsMesasSoftwareRasterisers) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& [device, onProcessor] : cases)
+        EXPECT_EQ(plat::DrawsOnTheProcessor(device), onProcessor) << device;
+}
+
 TEST(CreateRenderer, SaysWhyWhenNoDeviceCanBeMade) {
     gfxtest::UseDummyVideo();
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER); // no GL on dummy video: nothing accelerated is left
