@@ -273,7 +273,10 @@ void ProcFinalePart3() {
     Add("SLEEP_1000");
     Say3(37, 38);
     Add({"SLEEP_1000", White, "SETACTUALPERSONNR_5"});
-    Say3(39, 40);
+    // She points outside: the fog over the sea thins out and the lighthouse stands clear.
+    Say3(39);
+    Add({"OBJECTHIDE_1", "OBJECTSHOW_4"});
+    Say3(40);
     Add(Yellow);
     Hero1();
     Add("SLEEP_500");

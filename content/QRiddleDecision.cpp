@@ -71,7 +71,7 @@ void TalkLines(const std::string& state) {
 // words in yellow. The halt is released only once he is shown again, so no click can leave
 // him hidden.
 void AtTheComputer(bool reprogram) {
-    Add({"SYSTEMHALT_HIGH", "WALKTO_366_385", "TURNDIRECTION_NE"});
+    Add({"SYSTEMHALT_HIGH", "WALKTO_423_445", "TURNDIRECTION_NE"});
     if (reprogram) Add({"ITEMHIDE_0", "ITEMUNPICK_"});
     Block({"HIDEPLAYER_", "OBJECTSHOW_14"});
     if (reprogram) {
@@ -260,8 +260,12 @@ void RiddleDecision8(const std::string& event) {
     Add("OBJECTWAIT_13");
     Block({"OBJECTHIDE_13", "OBJECTSHOW_15"});
     Add("PERSONSPEAK_ _NULL_5500_1000");
-    Speak("R8-O", 2, 6);
-    Add({"SLEEP_800", "PLAYSFX_new item.ogg", "ITEMBRIGHTNESS_23_255", "SCRIPTRIDDLEDECISION_8_3"});
+    // After the click the safe stands open with the device inside; once it is taken, empty.
+    Speak("R8-O", 2, 2);
+    Block({"SCRIPTOBJECTHIDE_9_2", "SCRIPTOBJECTSHOW_9_8"});
+    Speak("R8-O", 3, 6);
+    Add({"SLEEP_800", "PLAYSFX_new item.ogg", "ITEMBRIGHTNESS_23_255", "SCRIPTRIDDLEDECISION_8_3",
+         "SCRIPTOBJECTHIDE_9_8", "SCRIPTOBJECTSHOW_9_9"});
     Block({"OBJECTHIDE_15", "OBJECTSHOW_14"});
     Add("OBJECTWAIT_14");
     Block({"SHOWPLAYER_", "OBJECTHIDE_14"});

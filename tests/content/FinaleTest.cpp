@@ -82,7 +82,7 @@ TEST_F(Finale, ThreePartsByKindInOneStep) {
            {"PLAYMUSIC", 1},
            {"ESCAPEPOINT", 1},
            {"SYSTEMHALT", 1}}},
-        {"3: the close-ups", 272, 28,
+        {"3: the close-ups", 274, 28,
          K{{"SPEAK", 0},
            {"PERSONSPEAK", 66},
            {"STARTBLOCK", 20},
@@ -92,7 +92,7 @@ TEST_F(Finale, ThreePartsByKindInOneStep) {
            {"SCENEBRIGHTNESS", 1},
            {"SETVOLUMEOTHERSOUND", 5},
            {"SETVOLUMEMUSIC", 2},
-           {"OBJECTSHOW", 20 + 1},
+           {"OBJECTSHOW", 20 + 2},
            {"LOADSCENE", 1},
            {"SYSTEMHALT", 2}}},
     };

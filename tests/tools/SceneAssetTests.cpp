@@ -96,7 +96,7 @@ TEST_F(SceneAssetTest, TheHeroReachesEveryPointTheScriptsSendHimTo) {
     // The places where the game code's own sequences put or walk him.
     const std::pair<int, testsupport::ScriptPoint> code[] = {
         {1, {409, 549, "the intro's arrival"}},    {1, {409, 520, "the intro's first stop"}},
-        {2, {366, 385, "the reception computer"}}, {8, {277, 402, "the card lock"}},
+        {2, {423, 445, "the reception computer"}}, {8, {277, 402, "the card lock"}},
         {9, {150, 311, "the room door"}},          {9, {150, 372, "in the room"}},
         {9, {385, 352, "the mirror cupboard"}},    {9, {450, 350, "the safe"}},
         {4, {595, 383, "the chess table"}},
