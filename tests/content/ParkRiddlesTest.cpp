@@ -100,7 +100,7 @@ TEST_F(ParkRiddles, ElioAtTheDesk) {
     EXPECT_EQ(Kinds(Queued())["SPEAK"], 12);
     EXPECT_EQ(Kinds(Queued())["PERSONSPEAK"], 15);
     // An ordinary talk walks round the counter and opens his list.
-    Clear();
+    ApplyWorldLines(); // the news told to their end
     Send(6, {"1"});
     std::vector<std::string> talk = ToTheDesk;
     talk.insert(talk.end(), {"SETCOMMONDIALOGCOLOR_255_255_255", "DIALOG_1_147"});
