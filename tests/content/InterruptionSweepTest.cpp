@@ -4,9 +4,10 @@
 // on a hot spot, a floor click, F10 followed by continuing from the automatic save). The game
 // then plays on without input, and must be open to the player again, with the hero in view
 // in a regular scene and the sequence's outcome in place, or still to be had by starting the
-// sequence again where the player can. Nothing is drawn; the clock jumps so that waits end in
-// a frame or two, scenes come from the built-in tables without their pictures, and each try
-// starts from a copy of the world taken at the sequence's start.
+// sequence again where the player can. An input that only cut speech short or added lines
+// behind the sequence leaves it whole and is not played on. Nothing is drawn; the clock jumps
+// so that waits end in a frame or two, scenes come from the built-in tables without their
+// pictures, and each try starts from a copy of the world taken in its frame.
 #include "ContentFixture.h"
 
 #include "content/QRiddleDecision24to39.h"
@@ -24,6 +25,7 @@
 #include "plat/paths.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -517,9 +519,12 @@ protected:
                     here.Restore();
                     here.Resume(clock);
                     const TTrace before = Trace();
+                    const std::vector<std::string> lines = Unspoken(Form.LBActionScripts.Items);
                     if (!Give(input) || Trace() == before) continue; // ignored: as without it
                     played = true;
                     if (!Answer(input)) continue;
+                    // Speech cut short or lines added behind: the sequence runs on whole.
+                    if (input != TInput::F10 && rm::ScriptHalt == here.ScriptHalt && KeepsAll(lines)) continue;
                     if (!tried.insert(Fingerprint()).second) continue;
                     const std::string wrong = Check(s);
                     EXPECT_EQ(wrong, "") << s.Name << ": " << Name(input) << " after frame " << frame << " of "
@@ -533,6 +538,18 @@ protected:
             }
             Frame();
         }
+    }
+    // The lines of a queue that are no speech.
+    static std::vector<std::string> Unspoken(const std::vector<std::string>& queue) {
+        std::vector<std::string> lines;
+        for (const std::string& line : queue)
+            if (!line.starts_with("SPEAK_") && !line.starts_with("PERSONSPEAK_")) lines.push_back(line);
+        return lines;
+    }
+    // Whether the queue still begins with these lines, speech aside.
+    static bool KeepsAll(const std::vector<std::string>& lines) {
+        const std::vector<std::string> now = Unspoken(Form.LBActionScripts.Items);
+        return now.size() >= lines.size() && std::equal(lines.begin(), lines.end(), now.begin());
     }
     // What decides how the game goes on after an input.
     static std::string Fingerprint() {
