@@ -300,6 +300,12 @@ struct TWorld {
         MessageLoop() = plat::EventLoop{};
         QGUIMenue::CloseInGameScreens();
     }
+    // What an ignored input may still have touched: the click's time and coin, the held item.
+    void RestoreLight() const {
+        Form.LastClickTick = LastClick;
+        rm::VerbCoin = Coin;
+        rm::Items.HeldItem = Items.HeldItem;
+    }
     // Where the clock stood.
     void Resume(plat::FakeClock& clock) const { clock.SetTicks(Ticks); }
 };
@@ -511,12 +517,16 @@ protected:
                 if (tablesTouched) tables.emplace(StorageForm);
                 tablesTouched = false;
                 const TWorld here;
-                // The tables are copied back only after a try that played on.
+                // The world is copied back whole only after a try that changed it.
                 bool played = false;
                 for (const TInput input : Inputs) {
-                    if (played) StorageForm = *tables;
+                    if (played) {
+                        StorageForm = *tables;
+                        here.Restore();
+                    } else {
+                        here.RestoreLight();
+                    }
                     played = false;
-                    here.Restore();
                     here.Resume(clock);
                     const TTrace before = Trace();
                     const std::vector<std::string> lines = Unspoken(Form.LBActionScripts.Items);
@@ -531,8 +541,12 @@ protected:
                                          << frames;
                     if (!wrong.empty()) return; // one report per sequence
                 }
-                if (played) StorageForm = *tables;
-                here.Restore();
+                if (played) {
+                    StorageForm = *tables;
+                    here.Restore();
+                } else {
+                    here.RestoreLight();
+                }
                 here.Resume(clock);
                 tablesTouched = false;
             }
