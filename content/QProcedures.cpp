@@ -38,16 +38,14 @@ void RunProcedure(const std::string& name, const TScriptLine& line) {
     if (name == "WRITEFINAL") ProcWriteFinal();
     if (name == "WRITEACTUALSAVEGAME") ProcWriteActualSaveGame();
     if (name == "FINALE") {
-        plat::ListBox& queue = QGame2Form.LBActionScripts;
-        const int from = queue.Count();
+        const int from = QGame2Form.LBActionScripts.Count();
         QProcedure_Finale::ProcFinalePart1();
         QProcedure_Finale::ProcFinalePart2();
         QProcedure_Finale::ProcFinalePart3();
         // The parts run back to back: the halt is not lifted between one part's end and the
         // next one's start, where a key would otherwise find the input open for a frame or two
         // (F5 would save the half-played end sequence into the automatic slot and drop the rest).
-        for (int i = queue.Count() - 2; i >= from; --i)
-            if (queue.Item(i) == "SYSTEMHALT_NONE" && queue.Item(i + 1) == "SYSTEMHALT_HIGH") queue.Delete(i);
+        JoinHalts(from);
     }
     if (name == "STEINETAUSCHEN") ProcSteineTauschen();
     if (name == "EISENSTANGE") ProcEisenstange();
@@ -153,8 +151,10 @@ void ProcIntro() {
          "SETMIXERFADERMSEC_10", "PLAYMUSIC_Hotel Indoor lang.ogg", "SLEEP_2700", "OBJECTBRIGHTNESS_1_255",
          "SLEEP_5000", "OBJECTBRIGHTNESS_1_0", "SLEEP_2000"});
     // The game begins at the hotel entrance; from now on continue and load are offered on the
-    // title.
-    Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_1500", "LOADSCENE_1", "LOOKDIRECTION_N", "POSITION_409_549",
+    // title. The input is shut from the last escape point until the hero stands there: Esc in
+    // the picture would otherwise find no escape point left and skip the arrival, and a key
+    // in the entrance would leave the hero unplaced and the halt on.
+    Add({"ESCAPEPOINT_", "SYSTEMHALT_HIGH", "SETMIXERFADERMSEC_1500", "LOADSCENE_1", "LOOKDIRECTION_N", "POSITION_409_549",
          "SCRIPTHOTSPOTACTIVE_55_TRUE", "SCRIPTHOTSPOTACTIVE_88_TRUE", "SYSTEMHALT_NONE", "WALKTO_409_520",
          "TURNDIRECTION_SE", "SLEEP_800"});
     Speak("INTRO-E", 1, 4);

@@ -79,7 +79,7 @@ void RiddleDecision24(const std::string& event) {
             const auto& refusal = rm::Items.ItemList[static_cast<size_t>(FirstStoneEvent)]
                                       .GiveRefusals[static_cast<size_t>(r.Refusals % 3)];
             for (const std::string& line : refusal)
-                Add(line);
+                if (!line.empty()) Add(line);
         }
     }
     if (event == "4") {
@@ -126,13 +126,14 @@ constexpr std::array<THolePlaces, 4> Holes = {{
 void SeqLookIntoHole(int hole, int order, bool withCylinder) {
     Add({"SYSTEMHALT_HIGH", Holes[static_cast<size_t>(hole)].Look, Yellow, "SETACTUALPERSONNR_1", "TURNDIRECTION_S"});
     Block({"HIDEPLAYER_", "OBJECTSHOW_1"});
-    Add({"OBJECTWAIT_1", "SLEEP_1000", "SYSTEMHALT_NONE"});
+    // The hero stays hidden in his crouch while he speaks, so the input stays shut until he
+    // stands again: a key between his lines would leave him hidden for good.
+    Add({"OBJECTWAIT_1", "SLEEP_1000"});
     if (withCylinder) {
         Speak("R31-LOOK", 1, 3);
     } else {
         Speak(order == 1 ? "R31-LOOK.04" : "R31-LOOK.05");
     }
-    Add("SYSTEMHALT_HIGH");
     Block({"OBJECTHIDE_1", "OBJECTSHOW_2"});
     Add("OBJECTWAIT_2");
     Block({"SHOWPLAYER_", "OBJECTHIDE_2"});
@@ -171,8 +172,9 @@ void SeqGeyser(int hole, bool withCylinder) {
         Speak(even ? "R31-GEYSIR.04" : "R31-GEYSIR.06");
     }
     if (withCylinder) {
-        r.CylinderFound = true;
-        Add({"SLEEP_2000", "PLAYSFX_Fuump stereomik.ogg", "OBJECTSHOW_7", "SCRIPTHOTSPOTACTIVE_211_TRUE", "OBJECTWAIT_7"});
+        // Found once it lies there to be taken: a logged event beside its hot spot, under the halt.
+        Add({"SLEEP_2000", "PLAYSFX_Fuump stereomik.ogg", "OBJECTSHOW_7", "SCRIPTHOTSPOTACTIVE_211_TRUE",
+             "SCRIPTRIDDLEDECISION_31_10", "OBJECTWAIT_7"});
         Block({"OBJECTHIDE_7", "SCRIPTOBJECTSHOW_31_4"});
         Add({"SLEEP_1000"});
         Speak("R31-GEYSIR.07");
@@ -188,6 +190,10 @@ void RiddleDecision31(const std::string& event) {
     TRiddle31& r = Riddle31;
     if (event == "0") {
         r = TRiddle31{};
+        return;
+    }
+    if (event == "10") {
+        r.CylinderFound = true;
         return;
     }
     const auto value = plat::ParseInt(event);
@@ -258,9 +264,8 @@ void RiddleDecision33(const std::string& event) {
         Speak("R33", 2, 3);
         return;
     }
-    Add("SYSTEMHALT_HIGH");
-    r.LureRunning = true;
-    Add({"WALKTO_577_393", "TURNDIRECTION_SW"});
+    // The lure counts as running from a logged event under the halt, not from the throw.
+    Add({"SYSTEMHALT_HIGH", "SCRIPTRIDDLEDECISION_35_5", "WALKTO_577_393", "TURNDIRECTION_SW"});
     Speak("R33.04");
     Add("SPEAK_ _NULL_300_1000");
     Speak("R33.05");
@@ -289,6 +294,9 @@ void RiddleDecision35(const std::string& event) {
         r.LureRunning = false;
         r.AttendantPresent = false;
     }
+    // Sent by the lure and by the diskette's own sequence, each under its halt.
+    if (event == "5") r.LureRunning = true;
+    if (event == "4") r.DiskTaken = true;
     if (event != "2") return;
     if (r.DiskTaken) {
         Speak("R35.01");
@@ -312,8 +320,7 @@ void RiddleDecision35(const std::string& event) {
         Add(Yellow);
         r.Warnings = (r.Warnings + 1) % 3;
     } else {
-        Add({"PLAYSFX_new item.ogg", "ITEMBRIGHTNESS_22_255"});
-        r.DiskTaken = true;
+        Add({"PLAYSFX_new item.ogg", "ITEMBRIGHTNESS_22_255", "SCRIPTRIDDLEDECISION_35_4"});
     }
     Block({"OBJECTHIDE_5", "OBJECTSHOW_6"});
     Add("OBJECTWAIT_6");
@@ -323,12 +330,13 @@ void RiddleDecision35(const std::string& event) {
         r.HintPending = false;
         Speak("R35", 6, 8);
     }
-    if (r.DiskTaken) Speak("R35", 9, 10);
+    if (!r.AttendantPresent) Speak("R35", 9, 10);
 }
 
 void RiddleDecision37(const std::string& event) {
     TRiddle37& r = Riddle37;
     if (event == "0") r = TRiddle37{};
+    if (event == "3") r.Opened = true;
     if (event == "1") {
         if (r.Opened)
             Speak("R37.01");
@@ -347,14 +355,14 @@ void RiddleDecision37(const std::string& event) {
         Add("SLEEP_600");
     }
     r.Remarked = true;
-    r.Opened = true;
     Add("TURNDIRECTION_NE");
     Block({"HIDEPLAYER_", "OBJECTSHOW_6"});
     Add("SLEEP_400");
     Block({"PLAYSFX_Probeentnahme.ogg", "SCRIPTOBJECTHIDE_37_4", "OBJECTSHOW_5"});
     Add({"OBJECTWAIT_6", "OBJECTWAIT_5"});
     Block({"SHOWPLAYER_", "OBJECTHIDE_6", "SCRIPTOBJECTHIDE_37_5", "SCRIPTOBJECTSHOW_37_7"});
-    Add({"SLEEP_1000", "SCRIPTDELETEHOTSPOTCLICK_217", "SCRIPTADDHOTSPOTCLICK_217_WALKTO_331_376",
+    // Open once the way in is re-wired: a logged event beside it, under the halt.
+    Add({"SLEEP_1000", "SCRIPTRIDDLEDECISION_37_3", "SCRIPTDELETEHOTSPOTCLICK_217", "SCRIPTADDHOTSPOTCLICK_217_WALKTO_331_376",
          "SCRIPTADDHOTSPOTCLICK_217_LOADSCENE_38", "SCRIPTADDHOTSPOTCLICK_217_LOOKDIRECTION_W",
          "SCRIPTADDHOTSPOTCLICK_217_POSITION_791_394", "SCRIPTADDHOTSPOTCLICK_217_WALKTO_658_389",
          "SYSTEMHALT_NONE", "WALKTO_331_376", "LOADSCENE_38", "LOOKDIRECTION_W", "POSITION_791_394",

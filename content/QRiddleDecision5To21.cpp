@@ -60,13 +60,17 @@ void SeqLighthouseIntroduction() {
     Add({"SLEEP_500", White});
     Speak("R5-IN", 4, 5);
     // She has named herself and the jeep's owner: the photo's use texts and her hot spot follow.
+    // The first meeting is over once she is named: a logged event beside her name, so that a
+    // meeting cut short is played again at the next talk.
     Add({Yellow, "SCRIPTITEMSUSEABLEHOTSPOTMOUSEOVERTEXT_4_1_Zeige Foto Tjark",
-         "SCRIPTITEMSUSEABLEHOTSPOTMOUSEOVERTEXT_4_2_Zeige Foto Selma", "SCRIPTHOTSPOTTEXT_125_Selma"});
+         "SCRIPTITEMSUSEABLEHOTSPOTMOUSEOVERTEXT_4_2_Zeige Foto Selma", "SCRIPTHOTSPOTTEXT_125_Selma",
+         "SCRIPTRIDDLEDECISION_5_9"});
 }
 
 void RiddleDecision5(const std::string& event) {
     TRiddle5& r = Riddle5;
     if (event == "0") r = TRiddle5{};
+    if (event == "9") r.FirstMeeting = false;
     if (event != "1" && event != "2" && event != "3") return;
     Add("REDUCESOUNDS_");
     if (r.FirstMeeting) {
@@ -80,7 +84,6 @@ void RiddleDecision5(const std::string& event) {
     if (event == "2") QProcedures::ProcLorenaFotoGeben();
     if (event == "3") QProcedures::SeqGiveHose();
     Add({"NORMALIZESOUNDS_", "DIALOG_1_79"});
-    r.FirstMeeting = false;
     ++r.Visits;
 }
 

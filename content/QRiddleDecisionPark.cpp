@@ -3,6 +3,7 @@
 #include "content/QProceduresPark.h"
 #include "content/QSequence.h"
 #include "engine/QItems.h"
+#include "engine/qgame2.h"
 #include "engine/rm.h"
 #include "plat/log.h"
 #include "plat/number.h"
@@ -44,6 +45,9 @@ void RiddleDecision6(const std::string& event) {
     TRiddle6& r = Riddle6;
     if (event == "0") r = TRiddle6{};
     if (event == "2") r.CylinderNews = true;
+    // The news has been told once the map shows the holes: a logged event beside them, under
+    // the halt, so that the news cannot be spent without its mark on the map.
+    if (event == "3") r.CylinderNews = false;
     if (event != "1") return;
     if (r.FirstMeeting) {
         r.FirstMeeting = false;
@@ -57,13 +61,13 @@ void RiddleDecision6(const std::string& event) {
         Dialogue("R6-1ST", 2, {{E, 1}, {J, 2}, {E, 2}, {J, 2}, {E, 1}, {J, 1}, {E, 2}, {J, 1}, {E, 1}, {J, 1}, {E, 2}});
         Add({"SLEEP_500", Yellow, "SCRIPTHOTSPOTTEXT_138_Elio", "NORMALIZESOUNDS_", "DIALOGNOINTROANIM_1_148"});
     } else if (r.CylinderNews) {
-        r.CylinderNews = false;
         // He marks the geyser holes: their place on the map shows under the halt.
         Add("SYSTEMHALT_HIGH");
         ToTheDesk();
         Add({White, "REDUCESOUNDS_"});
         Block({"OBJECTHIDE_2", "OBJECTSHOW_3"});
-        Add({"OBJECTWAIT_3", "SCRIPTOBJECTSHOW_10_10", "SCRIPTHOTSPOTACTIVE_83_TRUE", "SYSTEMHALT_NONE"});
+        Add({"OBJECTWAIT_3", "SCRIPTOBJECTSHOW_10_10", "SCRIPTHOTSPOTACTIVE_83_TRUE", "SCRIPTRIDDLEDECISION_6_3",
+             "SYSTEMHALT_NONE"});
         Speak("R6-NEWS", 1, 2);
         Add("SLEEP_500");
         const int row = Dialogue("R6-NEWS", 3, {{J, 3}, {E, 3}, {J, 1}, {E, 1}, {J, 5}, {E, 6}, {J, 1}, {E, 2}});
@@ -142,7 +146,10 @@ void RiddleDecision7(const std::string& event) {
     }
     if (*number != 3 && *number != 5 && *number != 6 && *number != 7) return;
     if (r.SaltDelivered && r.StoneDelivered && r.DiskDelivered && r.CylinderDelivered) {
+        // The delivery runs into the farewell without a frame of open input between them.
+        const int from = QGame2Form.LBActionScripts.Count() - 1;
         QProcedures::SeqHideoutFarewell();
+        JoinHalts(from);
     } else {
         Add("DIALOGNOINTROANIM_1_153");
     }

@@ -3,6 +3,7 @@
 #include "content/QSpeech.h"
 #include "engine/qgame2.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace QSequence {
@@ -14,6 +15,12 @@ void Add(std::string_view line) {
 void Add(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines)
         Add(line);
+}
+
+void JoinHalts(int from) {
+    plat::ListBox& queue = QGame2Form.LBActionScripts;
+    for (int i = queue.Count() - 2; i >= std::max(from, 0); --i)
+        if (queue.Item(i) == "SYSTEMHALT_NONE" && queue.Item(i + 1) == "SYSTEMHALT_HIGH") queue.Delete(i);
 }
 
 void Block(std::initializer_list<std::string_view> lines) {

@@ -13,6 +13,9 @@ inline constexpr std::string_view White = "SETCOMMONDIALOGCOLOR_255_255_255"; //
 
 void Add(std::string_view line);
 void Add(std::initializer_list<std::string_view> lines);
+// Two pieces queued back to back keep the input shut across their seam: every
+// "SYSTEMHALT_NONE" directly followed by "SYSTEMHALT_HIGH", from queue position from on, goes.
+void JoinHalts(int from);
 // "STARTBLOCK_", the lines, "ENDBLOCK_".
 void Block(std::initializer_list<std::string_view> lines);
 // The speech line of a speech-table row.

@@ -81,6 +81,9 @@ void GUILaden_Draw(int x, int y) {
                             : under          ? rm::PicGUILargeBodyHighlight2.Picture
                                              : rm::PicGUILargeBody.Picture;
         gfxWrapper::DrawSpriteUnlit(80, 102 + 32 * i, picture);
+        // A damaged save says so; like a free row it cannot be chosen.
+        if (!slot.Used && QSaveSystem::SaveSystem_SlotDamaged(i - 1))
+            QGUIMenue::DrawSlotRowText(110, 110 + 32 * i, QSaveSystem::DamagedSlotText, false);
         if (!slot.Used) continue;
         QGUIMenue::DrawSlotRowText(110, 110 + 32 * i,
                                    DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex), under);

@@ -1,4 +1,5 @@
 // The save screen. Slot 10, the new-game state, is never offered: the rows are slots 1 to 9.
+// A damaged slot's row says so and cannot be chosen: its file is never written over from here.
 #include "engine/QGUISpeichern.h"
 
 #include "engine/QGUILaden.h"
@@ -19,18 +20,26 @@ const TSaveSlot& Slot(int n) {
     return QSaveSystem::SaveSystem.Slots[n];
 }
 
+bool Damaged(int n) {
+    return QSaveSystem::SaveSystem_SlotDamaged(n);
+}
+
+// The first slot 1-9 for which keep(slot) holds, or 0.
+template <typename Keep> int FirstSlot(Keep keep) {
+    for (int i = 1; i <= 9; ++i)
+        if (keep(i)) return i;
+    return 0;
+}
+
 } // namespace
 
 void GUISpeichern_Open() {
     TGUISpeichernState& s = GUISpeichernState;
     s.Open = false;
-    // With every slot in use the first one is offered for overwriting, behind its question.
-    s.Selected = 1;
-    for (int i = 1; i <= 9; ++i)
-        if (!Slot(i).Used) {
-            s.Selected = i;
-            break;
-        }
+    // The first free slot; with every slot in use the first one is offered for overwriting,
+    // behind its question. A damaged slot is neither; with nothing else left, nothing is chosen.
+    s.Selected = FirstSlot([](int i) { return !Slot(i).Used && !Damaged(i); });
+    if (s.Selected == 0) s.Selected = FirstSlot([](int i) { return Slot(i).Used; });
     s.OK = QGUIMenue::MakeButton(349, 445, 380, 439, 460, 489);
     s.Zurueck = QGUIMenue::MakeButton(460, 445, 480, 569, 460, 489);
 }
@@ -40,19 +49,20 @@ void GUISpeichern_Draw(int x, int y) {
     QGUIMenue::BeginScreenDrawing();
     gfxWrapper::DrawSpriteUnlit(80, 86, rm::PicGUILargeTopSpeichern.Picture);
     for (int i = 1; i <= 9; ++i) {
-        const bool under = PointerInRow(i, x, y);
+        const bool under = PointerInRow(i, x, y) && !Damaged(i);
         const int picture = i == s.Selected ? rm::PicGUILargeBodyHighlight1.Picture
                             : under         ? rm::PicGUILargeBodyHighlight2.Picture
                                             : rm::PicGUILargeBody.Picture;
         gfxWrapper::DrawSpriteUnlit(80, 118 + 32 * i, picture);
         const TSaveSlot& slot = Slot(i);
-        const std::string text =
-            slot.Used ? QGUILaden::DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex) : "- Leer -";
+        const std::string text = slot.Used     ? QGUILaden::DateLine(slot.DateTime, slot.TimeOfDay, slot.SceneIndex)
+                                 : Damaged(i) ? QSaveSystem::DamagedSlotText
+                                              : "- Leer -";
         QGUIMenue::DrawSlotRowText(110, 126 + 32 * i, text, under);
     }
     gfxWrapper::DrawSpriteUnlit(80, 438, rm::PicGUILargeBottom.Picture);
     for (int i = 1; i <= 9; ++i)
-        if (PointerInRow(i, x, y))
+        if (PointerInRow(i, x, y) && !Damaged(i))
             gfxWrapper::DrawSpriteUnlit(480, 156,
                                         Slot(i).Used ? rm::PicSavePreviews[i].Picture
                                                      : rm::PicSaveSystemOldPicLeer.Picture);
@@ -74,6 +84,8 @@ void WriteSelectedSlot(int n) {
 void GUISpeichern_Click(int x, int y) {
     TGUISpeichernState& s = GUISpeichernState;
     if (QGUIMenue::PointInButton(x, y, s.OK)) {
+        // Nothing chosen (every slot damaged): the screen stays for the way back.
+        if (s.Selected < 1 || s.Selected > 9 || Damaged(s.Selected)) return;
         s.Open = false;
         if (Slot(s.Selected).Used) {
             QGUISmall::GUISmall_Open();
@@ -86,7 +98,7 @@ void GUISpeichern_Click(int x, int y) {
         s.Open = false;
     }
     for (int i = 1; i <= 9; ++i)
-        if (PointerInRow(i, x, y)) s.Selected = i;
+        if (PointerInRow(i, x, y) && !Damaged(i)) s.Selected = i;
 }
 
 void OpenSaveScreen() {

@@ -5,7 +5,7 @@
 
 struct TGUISpeichernState {
     bool Open = false;
-    int Selected = 1; // the slot 1..9 that OK writes
+    int Selected = 1; // the slot 1..9 that OK writes; 0 when every slot is damaged
     TGUIButton OK, Zurueck;
 };
 

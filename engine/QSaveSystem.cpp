@@ -6,6 +6,7 @@
 #include "engine/QActionScripts.h"
 #include "engine/QGUISmall.h"
 #include "engine/QItems.h"
+#include "engine/QScene.h"
 #include "engine/QSound.h"
 #include "engine/global.h"
 #include "engine/main.h"
@@ -349,7 +350,27 @@ bool SaveSystem_WriteSlot(int n) {
         ReadSaveState(n);
     }
     MainForm.LoadPreviewPic(n);
+    if (written) {
+        // The file now holds this save, whatever was wrong with it before.
+        ReportedDamage[n].clear();
+        if (n != NewGameSlot) SaveSystem_OfferSavedGames();
+    }
     return written;
+}
+
+bool SaveSystem_SlotDamaged(int n) {
+    return ValidSlot(n) && !ReportedDamage[static_cast<size_t>(n)].empty();
+}
+
+void SaveSystem_OfferSavedGames() {
+    TStringGrid& hotspots = StorageForm.SGQHotspot;
+    bool changed = false;
+    for (int row = 0; row < hotspots.RowCount(); ++row)
+        if ((hotspots.Cell(0, row) == "55" || hotspots.Cell(0, row) == "88") && hotspots.Cell(6, row) != "TRUE") {
+            hotspots.SetCell(6, row, "TRUE");
+            changed = true;
+        }
+    if (changed && rm::CurrentScene + 1 == 43) QSceneForm.CreateSceneHotSpots();
 }
 
 namespace {

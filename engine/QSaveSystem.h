@@ -67,6 +67,14 @@ void SaveSystem_ReloadProject();
 bool SaveSystem_LoadSlot(int n);
 // Whether slot n holds a save: its archive reads, its values are sound and it is marked used.
 bool SaveSystem_SlotInUse(int n);
+// Whether slot n's file was there at its last read but could not be read: a damaged save,
+// which the slot screens show as such and never write over.
+bool SaveSystem_SlotDamaged(int n);
+// The title's "Weiterspielen" and "Spiel laden" (hot spots 55 and 88) are on from now on,
+// in the title scene at once.
+void SaveSystem_OfferSavedGames();
+// The row text of a damaged slot on the slot screens.
+inline constexpr const char* DamagedSlotText = "- Beschädigt -";
 
 // The file of slot n: Folder + "Save"n".svx".
 std::string SlotFileName(int n);

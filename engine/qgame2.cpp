@@ -76,12 +76,7 @@ void TQGame2Form::DoLoadingActions() {
             anySaveUsed = QSaveSystem::SaveSystem_SlotInUse(slot) || anySaveUsed;
         }
         // A player who has saved before may skip the opening: its two hot spots stay on for the run.
-        if (anySaveUsed) {
-            TStringGrid& hotspots = StorageForm.SGQHotspot;
-            for (int row = 0; row < hotspots.RowCount(); ++row)
-                if (hotspots.Cell(0, row) == "55" || hotspots.Cell(0, row) == "88")
-                    hotspots.SetCell(6, row, "TRUE");
-        }
+        if (anySaveUsed) QSaveSystem::SaveSystem_OfferSavedGames();
         global::DebugLog("LoadPlayerAnimations");
         MainForm.LoadPlayerAnimations();
         rm::LoadingText = "Lade Titel...";

@@ -124,6 +124,8 @@ public:
 
 private:
     std::string HeadKeyword() const;
+    // A line runs, or lines wait to start: the queue is in the middle of its work.
+    bool QueueBusy() const;
     // Stops the hero: no running line, no way points, an empty queue.
     void DropQueue();
     // The active record whose click id is the one remembered at the press.

@@ -192,6 +192,10 @@ std::string TQGame2Form::HeadKeyword() const {
     return LBActionScripts.Count() > 0 ? KeywordOf(LBActionScripts.Item(0)) : std::string();
 }
 
+bool TQGame2Form::QueueBusy() const {
+    return LineRunning || LBActionScripts.Count() > 0;
+}
+
 void TQGame2Form::DropQueue() {
     LineRunning = false;
     LBWaypoints.Clear();
@@ -248,6 +252,8 @@ void TQGame2Form::MyClick(int button) {
             DoStopSpeaking();
     }
     if (LineRunning || DialogRunning()) return;
+    const bool busyBefore = QueueBusy();
+    const int queuedBefore = LBActionScripts.Count();
     if (y <= 50) {
         if (IsRegularGameScene()) QItems::Items_ClickBar(x, y, button);
         if (global::GameConfig.Scheme == 1 || global::GameConfig.Scheme == 2) rm::VerbCoin.HasTarget = false;
@@ -286,7 +292,12 @@ void TQGame2Form::MyClick(int button) {
                 LBActionScripts.Add("TURNDIRECTION_" + rm::DirectionName(x, y));
             LBActionScripts.Add(line);
         }
-        if (button == global::GameConfig.SecondaryButton) {
+        if (button == global::GameConfig.SecondaryButton && busyBefore) {
+            // Lines queued before this click and not yet started belong to a sequence between
+            // two of its lines: the secondary button cuts nothing there and adds no walk.
+            while (LBActionScripts.Count() > queuedBefore)
+                LBActionScripts.Delete(queuedBefore);
+        } else if (button == global::GameConfig.SecondaryButton) {
             if (IsExitCursor(h.Cursor)) {
                 // A known exit: skip the walk there and change the scene at once. An exit
                 // not yet taken keeps its walk.
@@ -557,7 +568,10 @@ void TQGame2Form::FormKeyDown(plat::Key key) {
         EscapeKey(scene);
         return;
     }
-    if (!DialogRunning() && !LineRunning && (IsRegularGameScene() || scene == 43)) {
+    // Between two queued lines no line runs for a frame, yet the queue is in the middle of
+    // its work: dropping it there would cut a sequence between its world changes, so the keys
+    // wait for the queue to be done, as they wait for a running line.
+    if (!DialogRunning() && !QueueBusy() && (IsRegularGameScene() || scene == 43)) {
         DropQueue();
         // The screens read the slots themselves; a failed automatic save leaves its message up.
         if (key == plat::Key::F5) {
@@ -575,6 +589,12 @@ void TQGame2Form::FormKeyDown(plat::Key key) {
             CloseInGameScreens();
             OpenQuitBox();
         }
+    }
+    // The map belongs to the running game: quitting there keeps what was played since the
+    // last automatic save.
+    if (key == plat::Key::F10 && scene == 10 && !DialogRunning() && !QueueBusy() && !WriteSlot0()) {
+        OpenQuitBox();
+        return;
     }
     if (key == plat::Key::F10) MessageLoop().Quit();
 }
@@ -612,6 +632,8 @@ void TQGame2Form::EscapeKey(int scene) {
     }
     if (DialogRunning() || LineRunning) return;
     if (IsRegularGameScene()) {
+        // Between two queued lines the queue is at work: the menu waits for it.
+        if (QueueBusy()) return;
         DropQueue();
         OpenInGameMenu();
     } else if (scene == 49 || scene == 64) {

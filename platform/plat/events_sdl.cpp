@@ -73,6 +73,9 @@ bool Translate(const SDL_Event& sdl, InputEvent& out) {
         return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        // A key held down is one press: the keyboard's repeats would open and close a screen
+        // or skip scene after scene. Space is held, so its repeats change nothing either way.
+        if (sdl.type == SDL_KEYDOWN && sdl.key.repeat != 0) return false;
         if (auto k = GameKey(sdl.key.keysym.sym)) {
             out = sdl.type == SDL_KEYDOWN ? InputEvent::KeyDown(*k) : InputEvent::KeyUp(*k);
             return true;

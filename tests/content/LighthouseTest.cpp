@@ -65,9 +65,14 @@ TEST_F(Lighthouse, YoungWomanGreetsIntroducesAndOpensHerGroup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Send(5, {"0"});
-        Send(5, c.Before);
+        for (const std::string& e : c.Before) {
+            Send(5, {e});
+            ApplyWorldLines(); // the visit played to its end
+        }
         Clear();
+        const bool firstMeeting = Riddle5.FirstMeeting;
         Send(5, {c.Event});
+        EXPECT_EQ(Riddle5.FirstMeeting, firstMeeting) << "over only once she is named, by the event beside her name";
         ASSERT_FALSE(Queued().empty());
         EXPECT_EQ(Queued().front(), "REDUCESOUNDS_");
         const std::vector<std::string> end(Queued().end() - 2, Queued().end());
@@ -81,6 +86,7 @@ TEST_F(Lighthouse, YoungWomanGreetsIntroducesAndOpensHerGroup) {
         }
         for (const std::string& id : c.Absent)
             EXPECT_EQ(At(Say(id)), std::string::npos) << id;
+        ApplyWorldLines();
         EXPECT_FALSE(Riddle5.FirstMeeting);
         EXPECT_EQ(Riddle5.Visits, c.Visits);
     }

@@ -71,10 +71,14 @@ TEST_F(MuseumAndSaltWorks, ThrowingIntoTheOpening) {
             EXPECT_FALSE(rm::Riddle35.LureRunning);
             continue;
         }
-        EXPECT_TRUE(rm::Riddle35.LureRunning);
+        // Running from the logged event under the halt on, not from the throw.
+        EXPECT_FALSE(rm::Riddle35.LureRunning);
         ASSERT_GE(q.size(), 10u);
-        EXPECT_EQ(std::vector<std::string>(q.begin(), q.begin() + 4),
-                  (std::vector<std::string>{"ITEMUNPICK_", "SYSTEMHALT_HIGH", "WALKTO_577_393", "TURNDIRECTION_SW"}));
+        EXPECT_EQ(std::vector<std::string>(q.begin(), q.begin() + 5),
+                  (std::vector<std::string>{"ITEMUNPICK_", "SYSTEMHALT_HIGH", "SCRIPTRIDDLEDECISION_35_5",
+                                            "WALKTO_577_393", "TURNDIRECTION_SW"}));
+        Execute("SCRIPTRIDDLEDECISION_35_5");
+        EXPECT_TRUE(rm::Riddle35.LureRunning);
         EXPECT_EQ(Count(q, "ITEMHIDE_" + c.Item), 1);
         EXPECT_TRUE(Before(q, "OBJECTSHOW_3", "OBJECTMOVEWAIT_3_520_385"));
         EXPECT_TRUE(Before(q, "LOADSCENE_69", "LOADSCENE_35"));
@@ -122,6 +126,11 @@ TEST_F(MuseumAndSaltWorks, TheComputerWarnsHintsThenGivesTheDiskette) {
     EXPECT_TRUE(Before(q, "ITEMBRIGHTNESS_22_255", "SYSTEMHALT_NONE"));
     EXPECT_EQ(Kinds(q)["PERSONSPEAK"], 0);
     EXPECT_EQ(std::vector<std::string>(q.end() - 2, q.end()), (std::vector<std::string>{Say("R35.09"), Say("R35.10")}));
+    // Taken by the logged event beside the diskette entering the inventory, under the halt.
+    EXPECT_TRUE(Before(q, "ITEMBRIGHTNESS_22_255", "SCRIPTRIDDLEDECISION_35_4"));
+    EXPECT_TRUE(Before(q, "SCRIPTRIDDLEDECISION_35_4", "SYSTEMHALT_NONE"));
+    EXPECT_FALSE(rm::Riddle35.DiskTaken);
+    ApplyWorldLines();
     EXPECT_TRUE(rm::Riddle35.DiskTaken);
     Clear();
     Send(35, {"2"});
@@ -134,14 +143,15 @@ TEST_F(MuseumAndSaltWorks, TheGateOpensOnceAndLeadsIntoTheYard) {
     Clear();
     Send(37, {"2"});
     std::vector<std::string> q = Queued();
-    EXPECT_TRUE(Riddle37.Opened);
+    EXPECT_FALSE(Riddle37.Opened) << "open only by the event queued beside the way in";
     EXPECT_TRUE(Before(q, Say("R37.06"), "TURNDIRECTION_NE"));
     const auto released = std::find(q.begin(), q.end(), "SYSTEMHALT_NONE");
     for (const char* change : {"SCRIPTOBJECTHIDE_37_4", "SCRIPTOBJECTHIDE_37_5", "SCRIPTOBJECTSHOW_37_7",
-                               "SCRIPTADDHOTSPOTCLICK_217_WALKTO_658_389"})
+                               "SCRIPTRIDDLEDECISION_37_3", "SCRIPTADDHOTSPOTCLICK_217_WALKTO_658_389"})
         EXPECT_LT(std::find(q.begin(), q.end(), change), released) << change;
     EXPECT_EQ(q.back(), "WALKTO_658_389");
     ApplyWorldLines();
+    EXPECT_TRUE(Riddle37.Opened);
     Send(37, {"1"});
     EXPECT_EQ(Queued(), std::vector<std::string>{Say("R37.01")});
     Clear();

@@ -62,7 +62,7 @@ TEST_F(ParkRiddles, ElioAtTheDesk) {
         {"the first talk", {}, "1", "SYSTEMHALT_HIGH", "DIALOGNOINTROANIM_1_148", 58, false, false},
         {"the radio news before the first talk wait for the second", {"2"}, "1", "SYSTEMHALT_HIGH",
          "DIALOGNOINTROANIM_1_148", 58, false, true},
-        {"the news", {"1", "2"}, "1", "SYSTEMHALT_HIGH", "DIALOGNOINTROANIM_1_148", 69, false, false},
+        {"the news", {"1", "2"}, "1", "SYSTEMHALT_HIGH", "DIALOGNOINTROANIM_1_148", 70, false, false},
         {"an ordinary talk", {"1"}, "1", "WALKTO_572_312", "DIALOG_1_147", 7, false, false},
         {"the news are told once", {"1", "2", "1"}, "1", "WALKTO_572_312", "DIALOG_1_147", 7, false, false},
         {"the radio call itself queues nothing", {"1"}, "2", "", "", 0, false, true},
@@ -71,7 +71,10 @@ TEST_F(ParkRiddles, ElioAtTheDesk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Send(6, {"0"});
-        Send(6, c.Before);
+        for (const std::string& e : c.Before) {
+            Send(6, {e});
+            ApplyWorldLines(); // the talk played to its end
+        }
         Clear();
         Send(6, {c.Event});
         EXPECT_EQ(Queued().size(), c.Lines);
@@ -79,6 +82,7 @@ TEST_F(ParkRiddles, ElioAtTheDesk) {
             EXPECT_EQ(Queued().front(), c.First);
             EXPECT_EQ(Queued().back(), c.Last);
         }
+        ApplyWorldLines();
         EXPECT_EQ(Riddle6.FirstMeeting, c.FirstMeeting);
         EXPECT_EQ(Riddle6.CylinderNews, c.CylinderNews);
     }
@@ -88,11 +92,15 @@ TEST_F(ParkRiddles, ElioAtTheDesk) {
     Send(6, {"1"});
     EXPECT_LT(Index("SCRIPTOBJECTSHOW_10_10"), Index("SYSTEMHALT_NONE"));
     EXPECT_LT(Index("SCRIPTHOTSPOTACTIVE_83_TRUE"), Index("SYSTEMHALT_NONE"));
+    // The news are spent by the logged event beside the map's mark, under the halt.
+    EXPECT_LT(Index("SCRIPTHOTSPOTACTIVE_83_TRUE"), Index("SCRIPTRIDDLEDECISION_6_3"));
+    EXPECT_LT(Index("SCRIPTRIDDLEDECISION_6_3"), Index("SYSTEMHALT_NONE"));
+    EXPECT_TRUE(Riddle6.CylinderNews);
     EXPECT_TRUE(Has("OBJECTSHOW_6"));
     EXPECT_EQ(Kinds(Queued())["SPEAK"], 12);
     EXPECT_EQ(Kinds(Queued())["PERSONSPEAK"], 15);
     // An ordinary talk walks round the counter and opens his list.
-    Clear();
+    ApplyWorldLines(); // the news told to their end
     Send(6, {"1"});
     std::vector<std::string> talk = ToTheDesk;
     talk.insert(talk.end(), {"SETCOMMONDIALOGCOLOR_255_255_255", "DIALOG_1_147"});
@@ -194,8 +202,10 @@ TEST_F(ParkRiddles, EveryOrderOfTheFourProofsEndsWithTheFarewell) {
                 EXPECT_EQ(Queued().back(), "DIALOGNOINTROANIM_1_153");
                 continue;
             }
-            ASSERT_EQ(Queued().size(), 40u + 61u);
-            const std::vector<std::string> farewell(Queued().begin() + 40, Queued().end());
+            // The delivery's release of the input is dropped: it runs straight into the farewell.
+            ASSERT_EQ(Queued().size(), 39u + 61u);
+            EXPECT_EQ(Queued()[38], "NORMALIZESOUNDS_");
+            const std::vector<std::string> farewell(Queued().begin() + 39, Queued().end());
             EXPECT_EQ(farewell.front(), "SYSTEMHALT_HIGH");
             EXPECT_EQ(farewell.back(), "SYSTEMHALT_NONE");
             EXPECT_EQ(std::count(farewell.begin(), farewell.end(), "SYSTEMHALT_NONE"), 1);

@@ -85,12 +85,16 @@ TEST_F(Procedures, IntroPartsByKind) {
          0},
         {"e: the arrival",
          K{{"ESCAPEPOINT", 1}, {"SETMIXERFADERMSEC", 1}, {"LOADSCENE", 1}, {"LOOKDIRECTION", 1}, {"POSITION", 1},
-           {"SCRIPTHOTSPOTACTIVE", 2}, {"SYSTEMHALT", 1}, {"WALKTO", 1}, {"TURNDIRECTION", 1}, {"SLEEP", 1},
+           {"SCRIPTHOTSPOTACTIVE", 2}, {"SYSTEMHALT", 2}, {"WALKTO", 1}, {"TURNDIRECTION", 1}, {"SLEEP", 1},
            {"SPEAK", 4}},
          1},
     };
     const auto parts = Parts();
     ASSERT_EQ(parts.size(), expected.size());
+    // The arrival shuts the input from its escape point until the hero stands in the street.
+    EXPECT_EQ(parts.back()[1], "SYSTEMHALT_HIGH");
+    const auto& e = parts.back();
+    EXPECT_LT(std::find(e.begin(), e.end(), "POSITION_409_549"), std::find(e.begin(), e.end(), "SYSTEMHALT_NONE"));
     for (size_t i = 0; i < parts.size(); ++i) {
         SCOPED_TRACE(expected[i].Name);
         EXPECT_EQ(Kinds(parts[i]), expected[i].Kinds);

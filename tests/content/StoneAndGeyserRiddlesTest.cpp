@@ -28,10 +28,13 @@ protected:
     static bool Has(const std::string& line) {
         return std::find(Queued().begin(), Queued().end(), line) != Queued().end();
     }
-    // The given-away refusal k (0-2) of the items, as the engine has them.
+    // The given-away refusal k (0-2) of the items, as the engine has them: its lines, without
+    // the empty slots of its array (an empty line would warn and cost two frames).
     static std::vector<std::string> GiveRefusal(int k) {
-        const auto& lines = rm::Items.ItemList[7].GiveRefusals[static_cast<size_t>(k)];
-        return {lines.begin(), lines.end()};
+        std::vector<std::string> lines;
+        for (const std::string& line : rm::Items.ItemList[7].GiveRefusals[static_cast<size_t>(k)])
+            if (!line.empty()) lines.push_back(line);
+        return lines;
     }
 };
 
@@ -181,7 +184,8 @@ TEST_F(StoneAndGeyser, GeyserHolesStatesAndTheirLines) {
         {"poured first, then two looks: the second look is the third hole", {"6", "1"}, "2", {glitter}, {}, false, 3, 1},
         {"water into the cylinder's hole blows it out", {"6", "1", "2"}, "5",
          {"WALKTO_426_353", "SCRIPTOBJECTPOSITION_31_5_234_-2", "PLAYSFX_geysirmit.ogg", "OBJECTSHOW_6",
-          "SCRIPTHOTSPOTACTIVE_211_TRUE", "SCRIPTOBJECTSHOW_31_4", Say("R31-GEYSIR.07")},
+          "SCRIPTHOTSPOTACTIVE_211_TRUE", "SCRIPTRIDDLEDECISION_31_10", "SCRIPTOBJECTSHOW_31_4",
+          Say("R31-GEYSIR.07")},
          {"PLAYSFX_geysirohne.ogg"}, true, 3, 2},
         {"after the cylinder every geyser is without it", {"6", "1", "2", "5"}, "5", {"PLAYSFX_geysirohne.ogg"},
          {"OBJECTSHOW_6", "PLAYSFX_geysirmit.ogg"}, true, 3, 3},
@@ -197,11 +201,21 @@ TEST_F(StoneAndGeyser, GeyserHolesStatesAndTheirLines) {
         {"an event no hole has", {}, "7", {}, {}, false, 0, 0},
         {"a wrong event text", {}, "hole", {}, {}, false, 0, 0},
     };
+    // The events the sequences queue for riddle 31 run as the interpreter reaches them.
+    const auto runQueuedEvents = [] {
+        const std::vector<std::string> queued = Queued();
+        for (const std::string& line : queued)
+            if (line.rfind("SCRIPTRIDDLEDECISION_31_", 0) == 0) Execute(line);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Send(31, {"0"});
-        Send(31, c.Before);
+        for (const std::string& e : c.Before) {
+            Send(31, {e});
+            runQueuedEvents();
+        }
         Clear();
+        const bool found = Riddle31.CylinderFound;
         Send(31, {c.Event});
         for (const std::string& line : c.Expected)
             EXPECT_TRUE(Has(line)) << line;
@@ -210,6 +224,8 @@ TEST_F(StoneAndGeyser, GeyserHolesStatesAndTheirLines) {
         if (c.Expected.empty()) {
             EXPECT_TRUE(Queued().empty());
         }
+        EXPECT_EQ(Riddle31.CylinderFound, found) << "found only by the event queued beside its hot spot";
+        runQueuedEvents();
         EXPECT_EQ(Riddle31.CylinderFound, c.CylinderFound);
         EXPECT_EQ(Riddle31.HolesSeen, c.HolesSeen);
         EXPECT_EQ(Riddle31.Geysers, c.Geysers);

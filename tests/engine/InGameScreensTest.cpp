@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -300,6 +302,70 @@ TEST_F(InGameScreens, TheLoadScreenSelectsOnlyUsedSlotsAndOKOnAFreeOneDoesNothin
     ClickAt(400, 480);
     EXPECT_FALSE(GUILadenState.Open);
     EXPECT_EQ(Queued()[1], "LOADSCENE_2") << "slot 4 loaded";
+}
+
+// A damaged save is shown as such on both slot screens and can be chosen on neither; the save
+// screen never writes over it, also when no other slot is left.
+TEST_F(InGameScreens, ADamagedSlotIsShownAndNeverChosen) {
+    testsupport::CapturedWarnings warnings;
+    SaveSlot(1);
+    dir.Write("Saves/Save2.svx", "not an archive");
+    const struct {
+        const char* Screen;
+        int RowTop;         // the top of slot 2's row
+        int SelectedAtOpen; // the screen's own first choice
+    } screens[] = {
+        {"save", 118 + 64, 3}, // slot 1 used, slot 2 damaged: slot 3, the first free one
+        {"load", 102 + 96, 1}, // the automatic slot's row
+    };
+    for (const auto& c : screens) {
+        SCOPED_TRACE(c.Screen);
+        const bool save = std::string(c.Screen) == "save";
+        if (save)
+            QGUISpeichern::OpenSaveScreen();
+        else
+            QGUILaden::OpenLoadScreen();
+        const int& chosen = save ? GUISpeichernState.Selected : GUILadenState.Selection;
+        EXPECT_EQ(chosen, c.SelectedAtOpen);
+        const auto drawn = Drawn(300, c.RowTop + 5);
+        const std::string text =
+            "TextOut 110 " + std::to_string(c.RowTop + 8) + " 799 588 400 0 0 1 E6E6E6 - Beschädigt -";
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), text), drawn.end()) << ::testing::PrintToString(drawn);
+        EXPECT_EQ(rm::CursorKind, 1) << "the pointer on a damaged row offers nothing";
+        ClickAt(300, c.RowTop + 5);
+        EXPECT_EQ(chosen, c.SelectedAtOpen);
+        QGUIMenue::CloseInGameScreens();
+    }
+    // Every slot damaged or used: the first used one is offered behind its question; with all
+    // nine damaged nothing is chosen and OK writes nothing.
+    for (int n = 1; n <= 9; ++n)
+        dir.Write("Saves/Save" + std::to_string(n) + ".svx", "not an archive");
+    QGUISpeichern::OpenSaveScreen();
+    EXPECT_EQ(GUISpeichernState.Selected, 0);
+    ClickAt(400, 470);
+    EXPECT_TRUE(GUISpeichernState.Open);
+    EXPECT_FALSE(GUISmallState.Open);
+    QSaveSystem::ReadSaveState(1);
+    EXPECT_FALSE(Slot(1).Used) << "the damaged file is left as it was";
+    EXPECT_EQ(dir.Read("Saves/Save1.svx"), "not an archive");
+}
+
+// A game saved from the title offers "Weiterspielen" and "Spiel laden" (hot spots 55 and 88)
+// at once, not only after the next start.
+TEST_F(InGameScreens, ASaveFromTheTitleOffersContinueAndLoadAtOnce) {
+    TStringGrid& hotspots = StorageForm.SGQHotspot;
+    const int first = hotspots.RowCount();
+    hotspots.SetRowCount(first + 2);
+    hotspots.SetCell(0, first, "55");
+    hotspots.SetCell(0, first + 1, "88");
+    for (int row : {first, first + 1})
+        hotspots.SetCell(6, row, "FALSE");
+    rm::CurrentScene = 42;
+    QGUISpeichern::OpenSaveScreen();
+    ClickAt(400, 470); // OK on the first free slot
+    EXPECT_TRUE(dir.Exists("Saves/Save1.svx"));
+    EXPECT_EQ(hotspots.Cell(6, first), "TRUE");
+    EXPECT_EQ(hotspots.Cell(6, first + 1), "TRUE");
 }
 
 TEST_F(InGameScreens, TheMenuOpensTheScreensAndWritesTheAutomaticSlotFirst) {

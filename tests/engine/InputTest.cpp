@@ -284,6 +284,21 @@ TEST_F(Input, SecondaryButtonOnAnExitSkipsTheWalkOnlyWhenItsSceneWasEntered) {
 TEST_F(Input, SecondaryButtonOnOtherHotSpotsQueuesOnlyItsVerb) {
     ClickAt(400, 175, Secondary);
     EXPECT_EQ(Queue(), (std::vector<std::string>{"SPEAK_b"}));
+    // Between two lines of a sequence the click cuts nothing; its verb follows the sequence.
+    const struct {
+        int X, Y;
+        std::vector<std::string> After;
+    } gaps[] = {
+        {400, 175, {"SLEEP_100", "SPEAK_b"}}, // the bench
+        {30, 120, {"SLEEP_100"}},             // an exit already taken: no skip, no walk
+    };
+    rm::GameFlags[5] = true;
+    for (const auto& g : gaps) {
+        Form.LBActionScripts.Items = {"SLEEP_100"};
+        ClickAt(g.X, g.Y, Secondary);
+        EXPECT_EQ(Queue(), g.After);
+    }
+    rm::GameFlags[5] = false;
     Form.LBActionScripts.Clear();
     ClickAt(400, 175, Primary);
     EXPECT_EQ(Queue().back(), "SPEAK_c");
@@ -375,9 +390,16 @@ TEST_F(Input, EscapeStopsSpeechOrDropsTheQueue) {
     EXPECT_TRUE(Form.LineRunning) << "the sentence ends at the next interpreter step";
     EXPECT_FALSE(QGUIMenue::GUIMenueState.Open);
 
+    // Between two lines the queue is still at work: Esc waits for it.
     Form.LineRunning = false;
     Form.FormKeyDown(plat::Key::Escape);
-    EXPECT_TRUE(Queue().empty());
+    EXPECT_EQ(Queue(), (std::vector<std::string>{"SPEAK_a", "WALKTO_1_2", "SPEAK_d"}));
+    EXPECT_FALSE(QGUIMenue::GUIMenueState.Open);
+
+    Form.LBActionScripts.Clear();
+    Form.LBWaypoints.Add("10,10");
+    Form.FormKeyDown(plat::Key::Escape);
+    EXPECT_EQ(Form.LBWaypoints.Count(), 0);
     EXPECT_TRUE(QGUIMenue::GUIMenueState.Open) << "with nothing to stop Esc opens the menu";
 }
 
@@ -441,30 +463,48 @@ TEST_F(Input, FunctionKeysSaveDropTheQueueAndQuit) {
         plat::Key Key;
         int Scene;
         bool Dialog;
+        bool Waiting; // a queued line waits for its turn: the queue is at work
         bool Dropped, Saved, Quits;
         std::string Opens; // the screens open afterwards
     };
     const Case cases[] = {
-        {plat::Key::F6, 1, false, true, false, false, "save "},
-        {plat::Key::F6, 43, false, true, false, false, ""},
-        {plat::Key::F5, 43, false, true, false, false, "load "},
-        {plat::Key::F10, 1, true, false, false, true, ""},
-        {plat::Key::F5, 1, true, false, false, false, ""},
-        {plat::Key::F5, 45, false, false, false, false, ""},
-        {plat::Key::F5, 1, false, true, true, false, "load "},
-        {plat::Key::F10, 1, false, true, true, true, "box "},
+        {plat::Key::F6, 1, false, false, true, false, false, "save "},
+        {plat::Key::F6, 43, false, false, true, false, false, ""},
+        {plat::Key::F5, 43, false, false, true, false, false, "load "},
+        {plat::Key::F10, 1, true, false, false, false, true, ""},
+        {plat::Key::F5, 1, true, false, false, false, false, ""},
+        {plat::Key::F5, 45, false, false, false, false, false, ""},
+        {plat::Key::F5, 1, false, false, true, true, false, "load "},
+        {plat::Key::F10, 1, false, false, true, true, true, "box "},
+        // Between two lines of a sequence the keys cut nothing; F10 still ends the program.
+        {plat::Key::F5, 1, false, true, false, false, false, ""},
+        {plat::Key::F6, 1, false, true, false, false, false, ""},
+        {plat::Key::F10, 1, false, true, false, false, true, ""},
+        // The map: F10 keeps the game in slot 0 before it ends the program; the other keys
+        // have no screen there.
+        {plat::Key::F10, 10, false, false, false, true, true, ""},
+        {plat::Key::F10, 10, true, false, false, false, true, ""},
+        {plat::Key::F10, 10, false, true, false, false, true, ""},
+        {plat::Key::F5, 10, false, false, false, false, false, ""},
+        {plat::Key::F6, 10, false, false, false, false, false, ""},
+        {plat::Key::Escape, 10, false, false, false, false, false, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.Key)) + " in scene " + std::to_string(c.Scene));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.Key)) + " in scene " + std::to_string(c.Scene) +
+                     (c.Waiting ? " between two lines" : ""));
         std::filesystem::remove(dir.Path() / "Saves" / "Save0.svx");
         MessageLoop() = plat::EventLoop{};
         QGUIMenue::CloseInGameScreens(); // with a screen open a key only closes it
         rm::CurrentScene = c.Scene - 1;
         QDialog::MyDialog.Active = c.Dialog;
         rm::Items.HeldItem = 3;
-        Form.LBActionScripts.Items = {"SLEEP_100"};
+        Form.LBActionScripts.Clear();
+        if (c.Waiting) Form.LBActionScripts.Add("SLEEP_100");
+        Form.LBWaypoints.Clear();
+        Form.LBWaypoints.Add("10,10"); // a walk's points, dropped with the queue
         Form.FormKeyDown(c.Key);
-        EXPECT_EQ(Form.LBActionScripts.Count() == 0, c.Dropped);
+        EXPECT_EQ(Form.LBWaypoints.Count() == 0, c.Dropped);
+        EXPECT_EQ(Form.LBActionScripts.Count(), c.Waiting ? 1 : 0);
         EXPECT_EQ(saved(), c.Saved);
         EXPECT_EQ(MessageLoop().Quitting(), c.Quits);
         EXPECT_EQ(OpenScreens(), c.Opens);

@@ -44,10 +44,11 @@ protected:
         loop.SetIdleHandler([this] { log.Text += "frame "; });
     }
 
-    static void PushKey(Uint32 type, SDL_Keycode sym) {
+    static void PushKey(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
         SDL_Event e{};
         e.type = type;
         e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
         SDL_PushEvent(&e);
     }
     static void PushButton(Uint32 type, Uint8 button, Uint8 clicks = 1) {
@@ -88,6 +89,17 @@ TEST_F(SdlEvents, KeysButtonsAndWindowMessagesReachTheHandlersBeforeTheFrame) {
     log.Text.clear();
     EXPECT_TRUE(loop.Step());
     EXPECT_EQ(log.Text, "frame ");
+}
+
+TEST_F(SdlEvents, AKeyHeldDownIsOnePress) {
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_F5, SDLK_F6, SDLK_F10, SDLK_SPACE}) {
+        PushKey(SDL_KEYDOWN, key);
+        PushKey(SDL_KEYDOWN, key, 1); // the keyboard's repeats while it stays down
+        PushKey(SDL_KEYDOWN, key, 1);
+        PushKey(SDL_KEYUP, key);
+    }
+    loop.Step();
+    EXPECT_EQ(log.Text, "down0 up0 down1 up1 down2 up2 down3 up3 down4 up4 frame ");
 }
 
 TEST_F(SdlEvents, MovesInARowCountOnce) {
