@@ -72,6 +72,12 @@ plat::Image& SoftwareFrame();
 
 // Records every draw call as a text line while set (tests compare the call list of a frame).
 void SetCallRecorder(std::vector<std::string>* recorder);
+// While off, frames are not composed: every draw call still runs and records, and the drawing
+// code still updates what it keeps for the game (the hero's scale, the texts and the pointer
+// under the pointer), but no pixel is written or presented. A player that looks only at some
+// frames turns it off for the others and draws a frame it keeps once more with it on.
+void SetComposing(bool on);
+bool Composing();
 // Records the file of every picture LoadTexture reads while set (the load benchmark decodes
 // the same files alone).
 void SetPictureFileRecorder(std::vector<std::string>* recorder);

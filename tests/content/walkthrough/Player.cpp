@@ -23,9 +23,12 @@
 #include "support/TestSupport.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -360,6 +363,18 @@ struct TPlayer::TState {
     std::string pictureFailure;
     int shownScene = -1; // the scene on the screen, once loaded, and since when
     plat::Tick shownSince = 0;
+    std::string stepName; // of the step being played
+    // The film strip: the visit of a scene being filmed and its frames so far.
+    struct TFilmFrame {
+        plat::Image Picture; // reduced
+        plat::Tick Ms;       // since the visit began
+        bool Walking;
+    };
+    std::string filmFolder;
+    std::vector<TFilmFrame> film;
+    int filmScene = -1, filmVisits = 0;
+    std::string filmStep;
+    plat::Tick filmSince = 0, filmLast = 0, filmGap = 0;
 };
 
 TPlayer::TPlayer(const std::string& scheme, TBackEnd backEnd)
@@ -431,6 +446,7 @@ TPlayer::TPlayer(const std::string& scheme, TBackEnd backEnd)
 }
 
 TPlayer::~TPlayer() {
+    WriteFilmSheet();
     QActionScripts::SetContentHooks({});
     MainForm.FormDestroy();
     if (backEnd_ == TBackEnd::Hardware) {
@@ -454,6 +470,14 @@ void TPlayer::Frame() {
         SpeechOfTheStep().push_back(rm::Speaking.Text);
     }
     if (!state_->moments.empty()) KeepDuePictures();
+    if (!state_->filmFolder.empty()) KeepFilmFrame();
+}
+
+void TPlayer::ComposeFrame() {
+    if (gfxWrapper::Composing()) return;
+    gfxWrapper::SetComposing(true);
+    QGame2Form.DrawScene();
+    gfxWrapper::SetComposing(false);
 }
 
 void TPlayer::KeepPictures(const std::string& folder, std::vector<TPictureMoment> moments, TPictureJudge judge) {
@@ -462,6 +486,122 @@ void TPlayer::KeepPictures(const std::string& folder, std::vector<TPictureMoment
     state_->kept.assign(moments.size(), false);
     state_->moments = std::move(moments);
     state_->judge = std::move(judge);
+}
+
+namespace {
+
+// The film strip's measures: the frames of a visit, reduced, in rows under a title line.
+constexpr int FilmGapMs = 2000;      // between two frames at first
+constexpr size_t FilmFramesAtMost = 40;
+constexpr int FilmWidth = 320, FilmHeight = 240, FilmColumns = 5, FilmCaption = 30, FilmTitle = 34;
+
+// Someone walks: the hero on his way, or a figure drawn to its depth on its own way points.
+bool SomeoneWalks() {
+    if (QGame2Form.LBWaypoints.Count() > 0) return true;
+    for (int i = 1; i <= rm::SceneObjectCount; ++i) {
+        const TObjectAnimation& o = rm::SceneObjects[i];
+        if (o.AnimRow != -1 && o.Visible && !o.Waypoints.empty() && (o.Scaled || o.StepSound)) return true;
+    }
+    return false;
+}
+
+// The step's name as a part of a file name: letters and digits, the rest one "-".
+std::string FileNamePart(const std::string& name) {
+    std::string part;
+    for (unsigned char c : name) {
+        if (std::isalnum(c))
+            part += static_cast<char>(std::tolower(c));
+        else if (!part.empty() && part.back() != '-')
+            part += '-';
+        if (part.size() >= 48) break;
+    }
+    while (!part.empty() && part.back() == '-')
+        part.pop_back();
+    return part.empty() ? "start" : part;
+}
+
+std::string Seconds(plat::Tick ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%u,%u s", ms / 1000, ms % 1000 / 100);
+    return text;
+}
+
+} // namespace
+
+void TPlayer::KeepFilm(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    std::filesystem::create_directories(folder);
+    state_->filmFolder = folder;
+}
+
+void TPlayer::KeepFilmFrame() {
+    TState& s = *state_;
+    // A scene being loaded is no visit; the frames of the game loop only.
+    if (backEnd_ != TBackEnd::Software || rm::SceneLoading || QGame2Form.FramesDrawn == 0) return;
+    const int scene = rm::CurrentScene + 1;
+    const plat::Tick now = plat::GetTickCount();
+    const bool walking = SomeoneWalks();
+    if (scene != s.filmScene) {
+        WriteFilmSheet();
+        s.filmScene = scene;
+        s.filmStep = s.stepName;
+        s.filmSince = now;
+        s.filmGap = FilmGapMs;
+        ++s.filmVisits;
+    } else {
+        // Four times as often in the first second of a visit and while someone walks.
+        const plat::Tick since = now - s.filmSince;
+        const plat::Tick gap = since < 1000 || walking ? s.filmGap / 4 : s.filmGap;
+        if (now - s.filmLast < gap) return;
+    }
+    ComposeFrame();
+    TState::TFilmFrame frame{plat::MakeImage(FilmWidth, FilmHeight), now - s.filmSince, walking};
+    const plat::Image& screen = gfxWrapper::SoftwareFrame();
+    plat::StretchImage(frame.Picture, {0, 0, FilmWidth, FilmHeight}, screen, screen.Bounds(),
+                       plat::StretchFilter::Bilinear);
+    s.film.push_back(std::move(frame));
+    s.filmLast = now;
+    // Too many: every other one goes (the first stays), and the frames to come lie further apart.
+    if (s.film.size() > FilmFramesAtMost) {
+        std::vector<TState::TFilmFrame> kept;
+        for (size_t i = 0; i < s.film.size(); i += 2)
+            kept.push_back(std::move(s.film[i]));
+        s.film = std::move(kept);
+        s.filmGap *= 2;
+    }
+}
+
+void TPlayer::WriteFilmSheet() {
+    TState& s = *state_;
+    if (s.film.empty()) return;
+    const int rows = static_cast<int>((s.film.size() + FilmColumns - 1) / FilmColumns);
+    plat::Image sheet = plat::MakeImage(FilmColumns * FilmWidth, FilmTitle + rows * (FilmHeight + FilmCaption),
+                                        plat::Rgb(40, 40, 48));
+    const int white = 0xFFFFFF, yellow = 0x00FFFF; // as 0x00BBGGRR
+    gfxDisplay::SoftwareTextOut(sheet, {8, 4, sheet.Width, FilmTitle},
+                                "scene " + Num(s.filmScene) + ", step " + s.filmStep + ", " + scheme_, 400, 0,
+                                0, 0, white);
+    // The pictures first: a caption's letters may reach below its band.
+    for (size_t i = 0; i < s.film.size(); ++i) {
+        const int x = static_cast<int>(i % FilmColumns) * FilmWidth;
+        const int y = FilmTitle + static_cast<int>(i / FilmColumns) * (FilmHeight + FilmCaption);
+        plat::CopyImage(sheet, x, y, s.film[i].Picture, s.film[i].Picture.Bounds());
+    }
+    for (size_t i = 0; i < s.film.size(); ++i) {
+        const int x = static_cast<int>(i % FilmColumns) * FilmWidth;
+        const int y = FilmTitle + static_cast<int>(i / FilmColumns) * (FilmHeight + FilmCaption);
+        gfxDisplay::SoftwareTextOut(sheet, {x + 4, y + FilmHeight + 1, x + FilmWidth, y + FilmHeight + FilmCaption},
+                                    Seconds(s.film[i].Ms) + (s.film[i].Walking ? "  walking" : ""), 400, 0, 0, 0,
+                                    s.film[i].Walking ? yellow : white);
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", s.filmVisits);
+    const std::string file =
+        s.filmFolder + "/" + number + "-" + FileNamePart(s.filmStep) + "-scene" + Num(s.filmScene) + ".png";
+    std::string error;
+    if (!plat::SavePng(file, sheet, &error)) ADD_FAILURE() << "the film sheet " << file << ": " << error;
+    s.film.clear();
 }
 
 void TPlayer::KeepDuePictures() {
@@ -478,6 +618,7 @@ void TPlayer::KeepDuePictures() {
         s.kept[i] = true;
         const std::string file = s.pictureFolder + "/scene" + Num(scene) + ".png";
         std::string error;
+        ComposeFrame();
         if (backEnd_ == TBackEnd::Software) {
             if (!plat::SavePng(file, gfxWrapper::SoftwareFrame(), &error))
                 error = "cannot write " + file + ": " + error;
@@ -724,6 +865,7 @@ std::string TPlayer::Describe() const {
 std::string TPlayer::Play(const TStep& step) {
     if (!startError_.empty()) return startError_;
     state_->warnings.clear();
+    state_->stepName = step.Name;
     ScenesOfTheStep() = {rm::CurrentScene + 1};
     SpeechOfTheStep().clear();
     StartOfTheStep() = StampOfNow(state_->folder.Path());

@@ -118,6 +118,13 @@ public:
     // the step that was running.
     void KeepPictures(const std::string& folder, std::vector<TPictureMoment> moments, TPictureJudge judge);
 
+    // Keeps a film strip of the game as it plays (the software back end only): a frame every
+    // 2 s of game time, more in a scene's first second and while someone walks, at most about
+    // 40 a visit of a scene (the later ones further apart). Each visit's frames make one contact
+    // sheet, folder/NNNN-<step>-sceneS.png: the visit's number, the step it began in, the scene.
+    // The folder is emptied first.
+    void KeepFilm(const std::string& folder);
+
 private:
     std::string Do(const TAction& action);
     void Frame();
@@ -131,6 +138,10 @@ private:
     // The pointer placed at a point of the game's picture: in memory, or the real one moved there.
     std::string MovePointer(int x, int y);
     void KeepDuePictures();
+    void KeepFilmFrame();
+    void WriteFilmSheet();
+    // The frame drawn as the game has just drawn it, with every pixel composed.
+    void ComposeFrame();
     std::string PressAt(int x, int y, int button, TCoinVerb verb = NoVerb);
     // Presses on the item in the bar; "" or why not.
     std::string PressOnItem(int item, int button, TCoinVerb verb = NoVerb);

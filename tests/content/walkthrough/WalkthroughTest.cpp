@@ -162,6 +162,17 @@ TEST(Walkthrough, SimpleScheme) {
     PlayChapters(player, std::size(Chapters));
 }
 
+// The film strip of the whole game in the simple scheme: a contact sheet of each scene's visit
+// in the folder ZORVANDEL_FILM_DIR names (make film, or ctest -L film, which name film/ in the
+// test build's folder).
+TEST(WalkthroughFilm, SimpleScheme) {
+    const char* folder = std::getenv("ZORVANDEL_FILM_DIR");
+    if (!folder || !*folder) GTEST_SKIP() << "needs ZORVANDEL_FILM_DIR, the folder of the contact sheets";
+    TPlayer player("SIMPLE");
+    player.KeepFilm(folder);
+    PlayChapters(player, std::size(Chapters));
+}
+
 // Look, use and talk on the verb coin, held open with the primary button.
 TEST(Walkthrough, VerbCoinScheme) {
     Play("COIN", FirstChapters);
