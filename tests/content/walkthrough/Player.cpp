@@ -1,6 +1,7 @@
 #include "Player.h"
 
 #include "content/QContent.h"
+#include "engine/QActionScripts.h"
 #include "engine/QCryptedFilenames.h"
 #include "engine/QDialog.h"
 #include "engine/QItems.h"
@@ -42,6 +43,11 @@ namespace {
 
 constexpr int Primary = 0, Secondary = 1;
 constexpr int FrameMs = 16;
+// The longest step of the clock while only a speech line or a sleep runs.
+constexpr int LongestStepMs = 500;
+// The hardware back end composes a frame this often (game time) even when nobody looks at it:
+// its run is the one that draws the whole game with it.
+constexpr plat::Tick HardwareDrawGapMs = 200;
 constexpr long SettleLimit = 60'000; // frames, 16 minutes of game time
 constexpr const char* DirectionNames[] = {"?", "SW", "S", "SE", "W", "E", "NW", "N", "NE"};
 
@@ -364,6 +370,7 @@ struct TPlayer::TState {
     int shownScene = -1; // the scene on the screen, once loaded, and since when
     plat::Tick shownSince = 0;
     std::string stepName; // of the step being played
+    plat::Tick drawnAt = 0; // the last frame the hardware back end composed
     // The film strip: the visit of a scene being filmed and its frames so far.
     struct TFilmFrame {
         plat::Image Picture; // reduced
@@ -379,6 +386,8 @@ struct TPlayer::TState {
 
 TPlayer::TPlayer(const std::string& scheme, TBackEnd backEnd)
     : state_(std::make_unique<TState>()), scheme_(scheme), backEnd_(backEnd) {
+    const char* every = std::getenv("ZORVANDEL_WALKTHROUGH_EVERY_FRAME");
+    everyFrame_ = every && std::string(every) == "1";
     const bool hardware = backEnd == TBackEnd::Hardware;
     namespace fs = std::filesystem;
     const fs::path game = ZORVANDEL_GAME_DIR;
@@ -443,10 +452,13 @@ TPlayer::TPlayer(const std::string& scheme, TBackEnd backEnd)
     for (int frame = 0; frame < 2000 && QGame2Form.FramesDrawn == 0; ++frame)
         Frame();
     if (QGame2Form.FramesDrawn == 0) startError_ = "the loading sequence did not reach the game loop" + Describe();
+    // The frames nobody looks at are not composed; a frame kept as a picture is drawn once more.
+    if (!everyFrame_) gfxWrapper::SetComposing(false);
 }
 
 TPlayer::~TPlayer() {
     WriteFilmSheet();
+    gfxWrapper::SetComposing(true);
     QActionScripts::SetContentHooks({});
     MainForm.FormDestroy();
     if (backEnd_ == TBackEnd::Hardware) {
@@ -458,9 +470,47 @@ TPlayer::~TPlayer() {
     plat::SetProgramFolder("");
 }
 
+plat::Tick TPlayer::NextStepMs() const {
+    const TQGame2Form& f = QGame2Form;
+    if (everyFrame_ || rm::SceneLoading || !f.LineRunning || f.LBActionScripts.Count() == 0 ||
+        f.LBWaypoints.Count() > 0 || QDialog::MyDialog.OptionsVisible ||
+        rm::SceneBrightness != rm::SceneBrightnessTarget)
+        return FrameMs;
+    // Nothing moves or fades.
+    for (int i = 1; i <= rm::SceneObjectCount; ++i) {
+        const TObjectAnimation& o = rm::SceneObjects[i];
+        if (o.AnimRow == -1) continue;
+        if (!o.Waypoints.empty() || (o.Visible && o.Brightness != o.BrightnessTarget)) return FrameMs;
+    }
+    const TScriptLine line = QActionScripts::ParseScriptLine(f.LBActionScripts.Item(0));
+    const QActionScripts::TScriptCommand* command = QActionScripts::FindScriptCommand(line.Keyword);
+    if (!command) return FrameMs;
+    const plat::Tick now = plat::GetTickCount();
+    long long left = 0; // ms until the line is over: the first frame after its end
+    switch (command->Completes) {
+    case QActionScripts::TCompletion::SpeechEnded:
+    case QActionScripts::TCompletion::PersonSpeechEnded:
+        if (!rm::Speaking.Active) return FrameMs;
+        left = static_cast<std::int32_t>(rm::Speaking.EndTick - now) + 1LL;
+        break;
+    case QActionScripts::TCompletion::TimePassed:
+        left = line.Int(1) - static_cast<long long>(static_cast<std::int32_t>(now - rm::SleepStartTick)) + 1;
+        break;
+    default:
+        return FrameMs;
+    }
+    return static_cast<plat::Tick>(std::clamp<long long>(left, FrameMs, LongestStepMs));
+}
+
 void TPlayer::Frame() {
+    if (backEnd_ == TBackEnd::Hardware && !everyFrame_) {
+        const plat::Tick now = plat::GetTickCount();
+        const bool draw = now - state_->drawnAt >= HardwareDrawGapMs;
+        gfxWrapper::SetComposing(draw);
+        if (draw) state_->drawnAt = now;
+    }
     MessageLoop().Step();
-    clock_.Advance(FrameMs);
+    clock_.Advance(NextStepMs());
     ++frames_;
     std::vector<int>& scenes = ScenesOfTheStep();
     const int scene = rm::CurrentScene + 1;
@@ -645,15 +695,16 @@ bool TPlayer::Settled() const {
 
 std::string TPlayer::WaitUntilSettled(const TAction& action) {
     const std::vector<int>& skipScenes = action.Scenes;
-    int skipped = -1, sceneFrames = 0, lastScene = -1, calm = 0;
+    int skipped = -1, lastScene = -1, calm = 0;
+    plat::Tick sceneSince = 0;
     for (long n = 0; n < SettleLimit; ++n) {
         Frame();
         const int scene = rm::CurrentScene + 1;
-        sceneFrames = scene == lastScene ? sceneFrames + 1 : 0;
+        if (scene != lastScene) sceneSince = plat::GetTickCount();
         lastScene = scene;
-        // A few frames into each skippable scene, as a player who has seen it before.
-        if (sceneFrames >= 30 && scene != skipped && !rm::SceneLoading && QGame2Form.LineRunning &&
-            std::find(skipScenes.begin(), skipScenes.end(), scene) != skipScenes.end()) {
+        // Half a second into each skippable scene, as a player who has seen it before.
+        if (plat::GetTickCount() - sceneSince >= 480 && scene != skipped && !rm::SceneLoading &&
+            QGame2Form.LineRunning && std::find(skipScenes.begin(), skipScenes.end(), scene) != skipScenes.end()) {
             QGame2Form.FormKeyDown(plat::Key::Escape);
             QGame2Form.FormKeyUp(plat::Key::Escape);
             skipped = scene;
@@ -843,7 +894,7 @@ std::string TPlayer::Do(const TAction& a) {
     case TAction::Wait:
         break;
     case TAction::Pause:
-        for (long ms = 0; ms < a.A; ms += FrameMs)
+        for (const plat::Tick start = plat::GetTickCount(); plat::GetTickCount() - start < plat::Tick(a.A);)
             Frame();
         return "";
     }
