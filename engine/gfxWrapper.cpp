@@ -31,6 +31,8 @@ bool blackPending = false;
 std::vector<plat::Rect> copiedWhileBlackPending;
 std::vector<std::string>* recorder = nullptr;
 bool composing = true;
+bool frameLeftUncomposed = false; // the last EndFrame came while composing was off
+std::function<void()> redrawLastFrame;
 std::vector<std::string>* pictureFileRecorder = nullptr;
 bool reportedNoFreeSlot = false;
 
@@ -275,6 +277,7 @@ void BeginFrame(bool filtered) {
 
 void EndFrame() {
     Record("%s", "EndFrame");
+    frameLeftUncomposed = !composing;
     if (!composing) return;
     if (UseDirect3D)
         gfxD3D::EndFrame();
@@ -448,6 +451,11 @@ void ResetFrameClock() {
 }
 
 plat::Image& SoftwareFrame() {
+    if (frameLeftUncomposed && redrawLastFrame) {
+        composing = true;
+        redrawLastFrame();
+        composing = false;
+    }
     return Frame();
 }
 
@@ -455,8 +463,10 @@ void SetCallRecorder(std::vector<std::string>* r) {
     recorder = r;
 }
 
-void SetComposing(bool on) {
+void SetComposing(bool on, std::function<void()> redraw) {
     composing = on;
+    redrawLastFrame = std::move(redraw);
+    if (on) frameLeftUncomposed = false;
 }
 
 bool Composing() {
