@@ -47,7 +47,7 @@ constexpr int FrameMs = 16;
 constexpr int LongestStepMs = 500;
 // The hardware back end composes a frame this often (game time) even when nobody looks at it:
 // its run is the one that draws the whole game with it.
-constexpr plat::Tick HardwareDrawGapMs = 200;
+constexpr plat::Tick HardwareDrawGapMs = 500;
 constexpr long SettleLimit = 60'000; // frames, 16 minutes of game time
 constexpr const char* DirectionNames[] = {"?", "SW", "S", "SE", "W", "E", "NW", "N", "NE"};
 

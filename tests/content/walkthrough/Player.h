@@ -96,7 +96,7 @@ enum class TBackEnd {
 };
 
 // The game logic and the drawing code run in every frame, but only the frames kept as pictures
-// or for the film strip (and on the hardware back end one every 200 ms of game time) are
+// or for the film strip (and on the hardware back end one every 500 ms of game time) are
 // composed into pixels.
 class TPlayer {
 public:
