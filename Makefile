@@ -3,7 +3,7 @@ BUILD      ?= build
 TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 
-.PHONY: deps play build test clean
+.PHONY: deps play build test film clean
 
 deps:
 	@bash scripts/install-deps
@@ -18,7 +18,13 @@ play: build
 test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANDEL_SANITIZE=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS) -LE film
+
+# The film strip of the whole game: a contact sheet of each scene's visit in $(TEST_BUILD)/film/.
+film: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZORVANDEL_SANITIZE=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -L film
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD)

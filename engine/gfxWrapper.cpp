@@ -30,6 +30,9 @@ plat::Image frame = plat::MakeImage(800, 600, plat::Rgb(0, 0, 0));
 bool blackPending = false;
 std::vector<plat::Rect> copiedWhileBlackPending;
 std::vector<std::string>* recorder = nullptr;
+bool composing = true;
+bool frameLeftUncomposed = false; // the last EndFrame came while composing was off
+std::function<void()> redrawLastFrame;
 std::vector<std::string>* pictureFileRecorder = nullptr;
 bool reportedNoFreeSlot = false;
 
@@ -282,6 +285,7 @@ void FreeTextureSlot(int slot) {
 void BeginFrame(bool filtered) {
     StretchFiltered = filtered;
     Record("BeginFrame %d", filtered ? 1 : 0);
+    if (!composing) return;
     if (UseDirect3D)
         gfxD3D::BeginFrame();
     else {
@@ -292,6 +296,8 @@ void BeginFrame(bool filtered) {
 
 void EndFrame() {
     Record("%s", "EndFrame");
+    frameLeftUncomposed = !composing;
+    if (!composing) return;
     if (UseDirect3D)
         gfxD3D::EndFrame();
     else
@@ -300,7 +306,7 @@ void EndFrame() {
 
 void DrawSprite(int x, int y, int slot, int stripLeft, int stripWidth, double brightness) {
     Record("DrawSprite %d %d %d %d %d %.1f", x, y, slot, stripLeft, stripWidth, brightness);
-    if (!UsedSlot(slot)) return;
+    if (!composing || !UsedSlot(slot)) return;
     const TQBMPs& s = rm::TextureSlots[slot];
     if (UseDirect3D) {
         TRect rect{x, y, x + s.Width, y + s.Height};
@@ -346,7 +352,7 @@ void DrawObject(int index) {
 
 void DrawStretched(const TRect& rect, int slot, int brightness) {
     Record("DrawStretched %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot, brightness);
-    if (!UsedSlot(slot)) return;
+    if (!composing || !UsedSlot(slot)) return;
     const TQBMPs& s = rm::TextureSlots[slot];
     if (UseDirect3D) {
         gfxD3D::DrawQuad(rect, s, 0, s.Width, brightness);
@@ -360,6 +366,7 @@ void TextOut(const TRect& rect, const std::string& text, int weight, int underli
     Record("TextOut %d %d %d %d %d %d %d %d %06X ", rect.Left, rect.Top, rect.Right, rect.Bottom, weight,
            underline, alignment, font, colour);
     if (recorder) recorder->back() += text;
+    if (!composing) return;
     if (UseDirect3D) {
         gfxD3D::TextOut(rect, text, font, colour);
         return;
@@ -444,7 +451,7 @@ void DrawHero(bool walking) {
 
 void DrawSilhouette(const TRect& rect, int slot, int opacity) {
     Record("DrawSilhouette %d %d %d %d %d %d", rect.Left, rect.Top, rect.Right, rect.Bottom, slot, opacity);
-    if (UseDirect3D || !UsedSlot(slot) || opacity <= 0) return;
+    if (!composing || UseDirect3D || !UsedSlot(slot) || opacity <= 0) return;
     const TQBMPs& s = rm::TextureSlots[slot];
     // Brightness 0 darkens the picture to black and keeps its alpha: the silhouette, without a copy.
     StretchSoftware(rect, s, std::min(opacity, 255), 0);
@@ -463,11 +470,26 @@ void ResetFrameClock() {
 }
 
 plat::Image& SoftwareFrame() {
+    if (frameLeftUncomposed && redrawLastFrame) {
+        composing = true;
+        redrawLastFrame();
+        composing = false;
+    }
     return Frame();
 }
 
 void SetCallRecorder(std::vector<std::string>* r) {
     recorder = r;
+}
+
+void SetComposing(bool on, std::function<void()> redraw) {
+    composing = on;
+    redrawLastFrame = std::move(redraw);
+    if (on) frameLeftUncomposed = false;
+}
+
+bool Composing() {
+    return composing;
 }
 
 SharedPictures::SharedPictures() {

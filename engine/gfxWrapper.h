@@ -4,6 +4,7 @@
 #pragma once
 #include "plat/image.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,13 @@ plat::Image& SoftwareFrame();
 
 // Records every draw call as a text line while set (tests compare the call list of a frame).
 void SetCallRecorder(std::vector<std::string>* recorder);
+// While off, frames are not composed: every draw call still runs and records, and the drawing
+// code still updates what it keeps for the game (the hero's scale, the texts and the pointer
+// under the pointer), but no pixel is written or presented. A player that looks only at some
+// frames turns it off for the others. SoftwareFrame() then composes the last frame when it is
+// asked for, by redraw (the game's drawing of the frame, run again with composing on).
+void SetComposing(bool on, std::function<void()> redraw = nullptr);
+bool Composing();
 // Records the file of every picture LoadTexture reads while set (the load benchmark decodes
 // the same files alone).
 void SetPictureFileRecorder(std::vector<std::string>* recorder);

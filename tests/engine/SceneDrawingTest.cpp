@@ -144,6 +144,7 @@ protected:
         gfxWrapper::SetCallRecorder(&calls);
     }
     void TearDown() override {
+        gfxWrapper::SetComposing(true);
         gfxWrapper::SetCallRecorder(nullptr);
         QGame2Form.LBWaypoints.Clear();
         rm::Speaking = TQSpeaking{};
@@ -221,6 +222,27 @@ TEST_F(SceneDrawing, OneFrameCallByCall) {
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(rm::HeroScale, 60);
     ExpectGolden("scene-frame");
+}
+
+// A player that looks at few frames leaves the others uncomposed: the same calls, no pixel
+// touched; asked for, the frame is composed as it would have been.
+TEST_F(SceneDrawing, AFrameLeftUncomposedRunsTheSameCallsAndIsComposedWhenLookedAt) {
+    QGame2Form.DrawScene();
+    const std::vector<std::string> composedCalls = calls;
+    const plat::Image composed = gfxWrapper::SoftwareFrame();
+    const std::uint32_t marker = plat::Rgb(1, 2, 3);
+    plat::FillRect(gfxWrapper::SoftwareFrame(), {0, 0, 800, 600}, marker);
+
+    gfxWrapper::SetComposing(false);
+    calls.clear();
+    QGame2Form.DrawScene();
+    EXPECT_EQ(calls, composedCalls);
+    EXPECT_EQ(gfxWrapper::SoftwareFrame().Pixels, plat::MakeImage(800, 600, marker).Pixels);
+
+    gfxWrapper::SetComposing(false, [] { QGame2Form.DrawScene(); });
+    QGame2Form.DrawScene();
+    EXPECT_EQ(gfxWrapper::SoftwareFrame().Pixels, composed.Pixels);
+    gfxWrapper::SetComposing(true);
 }
 
 TEST_F(SceneDrawing, HeroPictureSizeAndSampling) {

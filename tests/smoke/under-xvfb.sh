@@ -28,9 +28,15 @@ for i in \$(seq 1 100); do
     sleep 0.2
 done
 sleep $seconds
+# A loaded machine shows the first picture late: while the region is still black, look again
+# every half second for up to 20 s.
+for i in \$(seq 1 40); do
+    xwd -root -silent | convert xwd:- "$out"
+    convert "$out" -crop "$crop" -colorspace Gray -format "%[fx:mean]" info: | awk '{ exit !(\$1 > 0.02) }' && break
+    sleep 0.5
+done
 found=0
 xwininfo -root -tree | grep -q "\"$title\"" && found=1
-xwd -root -silent | convert xwd:- "$out"
 kill \$pid 2>/dev/null; wait \$pid 2>/dev/null
 [ \$found = 1 ] || { echo "no window titled $title"; cat "$work/out.log"; exit 1; }
 SCRIPT

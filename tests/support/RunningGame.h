@@ -3,6 +3,7 @@
 // clock; tests queue script lines and run frames until the queue is done.
 #pragma once
 #include "content/QPR.h"
+#include "engine/gfxWrapper.h"
 #include "engine/global.h"
 #include "engine/main.h"
 #include "engine/qgame2.h"
@@ -37,8 +38,11 @@ protected:
         MainForm.FormActivate({"/STARTSCENE=1"});
         for (int frame = 0; frame < 1000 && rm::LoadingStep < 7; ++frame)
             Step();
+        // The frames are composed only when a test looks at one.
+        gfxWrapper::SetComposing(false, [] { QGame2Form.DrawScene(); });
     }
     static void TearDownTestSuite() {
+        gfxWrapper::SetComposing(true);
         global::UseProjectTable(nullptr);
         plat::SetClock(nullptr);
         plat::SetProgramFolder("");

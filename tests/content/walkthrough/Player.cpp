@@ -1,6 +1,7 @@
 #include "Player.h"
 
 #include "content/QContent.h"
+#include "engine/QActionScripts.h"
 #include "engine/QCryptedFilenames.h"
 #include "engine/QDialog.h"
 #include "engine/QItems.h"
@@ -23,9 +24,12 @@
 #include "support/TestSupport.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -39,6 +43,11 @@ namespace {
 
 constexpr int Primary = 0, Secondary = 1;
 constexpr int FrameMs = 16;
+// The longest step of the clock while only a speech line or a sleep runs.
+constexpr int LongestStepMs = 500;
+// The hardware back end composes a frame this often (game time) even when nobody looks at it:
+// its run is the one that draws the whole game with it.
+constexpr plat::Tick HardwareDrawGapMs = 500;
 constexpr long SettleLimit = 60'000; // frames, 16 minutes of game time
 constexpr const char* DirectionNames[] = {"?", "SW", "S", "SE", "W", "E", "NW", "N", "NE"};
 
@@ -365,10 +374,25 @@ struct TPlayer::TState {
     std::string pictureFailure;
     int shownScene = -1; // the scene on the screen, once loaded, and since when
     plat::Tick shownSince = 0;
+    std::string stepName; // of the step being played
+    plat::Tick drawnAt = 0; // the last frame the hardware back end composed
+    // The film strip: the visit of a scene being filmed and its frames so far.
+    struct TFilmFrame {
+        plat::Image Picture; // reduced
+        plat::Tick Ms;       // since the visit began
+        bool Walking;
+    };
+    std::string filmFolder;
+    std::vector<TFilmFrame> film;
+    int filmScene = -1, filmVisits = 0;
+    std::string filmStep;
+    plat::Tick filmSince = 0, filmLast = 0, filmGap = 0;
 };
 
 TPlayer::TPlayer(const std::string& scheme, TBackEnd backEnd)
     : state_(std::make_unique<TState>()), scheme_(scheme), backEnd_(backEnd) {
+    const char* every = std::getenv("ZORVANDEL_WALKTHROUGH_EVERY_FRAME");
+    everyFrame_ = every && std::string(every) == "1";
     const bool hardware = backEnd == TBackEnd::Hardware;
     namespace fs = std::filesystem;
     const char* other = std::getenv("ZORVANDEL_GAME_DIR");
@@ -434,9 +458,13 @@ TPlayer::TPlayer(const std::string& scheme, TBackEnd backEnd)
     for (int frame = 0; frame < 2000 && QGame2Form.FramesDrawn == 0; ++frame)
         Frame();
     if (QGame2Form.FramesDrawn == 0) startError_ = "the loading sequence did not reach the game loop" + Describe();
+    // The frames nobody looks at are not composed; a frame kept as a picture is drawn once more.
+    if (!everyFrame_) gfxWrapper::SetComposing(false);
 }
 
 TPlayer::~TPlayer() {
+    WriteFilmSheet();
+    gfxWrapper::SetComposing(true);
     QActionScripts::SetContentHooks({});
     MainForm.FormDestroy();
     if (backEnd_ == TBackEnd::Hardware) {
@@ -448,9 +476,47 @@ TPlayer::~TPlayer() {
     plat::SetProgramFolder("");
 }
 
+plat::Tick TPlayer::NextStepMs() const {
+    const TQGame2Form& f = QGame2Form;
+    if (everyFrame_ || rm::SceneLoading || !f.LineRunning || f.LBActionScripts.Count() == 0 ||
+        f.LBWaypoints.Count() > 0 || QDialog::MyDialog.OptionsVisible ||
+        rm::SceneBrightness != rm::SceneBrightnessTarget)
+        return FrameMs;
+    // Nothing moves or fades.
+    for (int i = 1; i <= rm::SceneObjectCount; ++i) {
+        const TObjectAnimation& o = rm::SceneObjects[i];
+        if (o.AnimRow == -1) continue;
+        if (!o.Waypoints.empty() || (o.Visible && o.Brightness != o.BrightnessTarget)) return FrameMs;
+    }
+    const TScriptLine line = QActionScripts::ParseScriptLine(f.LBActionScripts.Item(0));
+    const QActionScripts::TScriptCommand* command = QActionScripts::FindScriptCommand(line.Keyword);
+    if (!command) return FrameMs;
+    const plat::Tick now = plat::GetTickCount();
+    long long left = 0; // ms until the line is over: the first frame after its end
+    switch (command->Completes) {
+    case QActionScripts::TCompletion::SpeechEnded:
+    case QActionScripts::TCompletion::PersonSpeechEnded:
+        if (!rm::Speaking.Active) return FrameMs;
+        left = static_cast<std::int32_t>(rm::Speaking.EndTick - now) + 1LL;
+        break;
+    case QActionScripts::TCompletion::TimePassed:
+        left = line.Int(1) - static_cast<long long>(static_cast<std::int32_t>(now - rm::SleepStartTick)) + 1;
+        break;
+    default:
+        return FrameMs;
+    }
+    return static_cast<plat::Tick>(std::clamp<long long>(left, FrameMs, LongestStepMs));
+}
+
 void TPlayer::Frame() {
+    if (backEnd_ == TBackEnd::Hardware && !everyFrame_) {
+        const plat::Tick now = plat::GetTickCount();
+        const bool draw = now - state_->drawnAt >= HardwareDrawGapMs;
+        gfxWrapper::SetComposing(draw);
+        if (draw) state_->drawnAt = now;
+    }
     MessageLoop().Step();
-    clock_.Advance(FrameMs);
+    clock_.Advance(NextStepMs());
     ++frames_;
     std::vector<int>& scenes = ScenesOfTheStep();
     const int scene = rm::CurrentScene + 1;
@@ -460,6 +526,14 @@ void TPlayer::Frame() {
         SpeechOfTheStep().push_back(rm::Speaking.Text);
     }
     if (!state_->moments.empty()) KeepDuePictures();
+    if (!state_->filmFolder.empty()) KeepFilmFrame();
+}
+
+void TPlayer::ComposeFrame() {
+    if (gfxWrapper::Composing()) return;
+    gfxWrapper::SetComposing(true);
+    QGame2Form.DrawScene();
+    gfxWrapper::SetComposing(false);
 }
 
 void TPlayer::KeepPictures(const std::string& folder, std::vector<TPictureMoment> moments, TPictureJudge judge) {
@@ -468,6 +542,122 @@ void TPlayer::KeepPictures(const std::string& folder, std::vector<TPictureMoment
     state_->kept.assign(moments.size(), false);
     state_->moments = std::move(moments);
     state_->judge = std::move(judge);
+}
+
+namespace {
+
+// The film strip's measures: the frames of a visit, reduced, in rows under a title line.
+constexpr int FilmGapMs = 2000;      // between two frames at first
+constexpr size_t FilmFramesAtMost = 40;
+constexpr int FilmWidth = 320, FilmHeight = 240, FilmColumns = 5, FilmCaption = 30, FilmTitle = 34;
+
+// Someone walks: the hero on his way, or a figure drawn to its depth on its own way points.
+bool SomeoneWalks() {
+    if (QGame2Form.LBWaypoints.Count() > 0) return true;
+    for (int i = 1; i <= rm::SceneObjectCount; ++i) {
+        const TObjectAnimation& o = rm::SceneObjects[i];
+        if (o.AnimRow != -1 && o.Visible && !o.Waypoints.empty() && (o.Scaled || o.StepSound)) return true;
+    }
+    return false;
+}
+
+// The step's name as a part of a file name: letters and digits, the rest one "-".
+std::string FileNamePart(const std::string& name) {
+    std::string part;
+    for (unsigned char c : name) {
+        if (std::isalnum(c))
+            part += static_cast<char>(std::tolower(c));
+        else if (!part.empty() && part.back() != '-')
+            part += '-';
+        if (part.size() >= 48) break;
+    }
+    while (!part.empty() && part.back() == '-')
+        part.pop_back();
+    return part.empty() ? "start" : part;
+}
+
+std::string Seconds(plat::Tick ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%u,%u s", ms / 1000, ms % 1000 / 100);
+    return text;
+}
+
+} // namespace
+
+void TPlayer::KeepFilm(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    std::filesystem::create_directories(folder);
+    state_->filmFolder = folder;
+}
+
+void TPlayer::KeepFilmFrame() {
+    TState& s = *state_;
+    // A scene being loaded is no visit; the frames of the game loop only.
+    if (backEnd_ != TBackEnd::Software || rm::SceneLoading || QGame2Form.FramesDrawn == 0) return;
+    const int scene = rm::CurrentScene + 1;
+    const plat::Tick now = plat::GetTickCount();
+    const bool walking = SomeoneWalks();
+    if (scene != s.filmScene) {
+        WriteFilmSheet();
+        s.filmScene = scene;
+        s.filmStep = s.stepName;
+        s.filmSince = now;
+        s.filmGap = FilmGapMs;
+        ++s.filmVisits;
+    } else {
+        // Four times as often in the first second of a visit and while someone walks.
+        const plat::Tick since = now - s.filmSince;
+        const plat::Tick gap = since < 1000 || walking ? s.filmGap / 4 : s.filmGap;
+        if (now - s.filmLast < gap) return;
+    }
+    ComposeFrame();
+    TState::TFilmFrame frame{plat::MakeImage(FilmWidth, FilmHeight), now - s.filmSince, walking};
+    const plat::Image& screen = gfxWrapper::SoftwareFrame();
+    plat::StretchImage(frame.Picture, {0, 0, FilmWidth, FilmHeight}, screen, screen.Bounds(),
+                       plat::StretchFilter::Bilinear);
+    s.film.push_back(std::move(frame));
+    s.filmLast = now;
+    // Too many: every other one goes (the first stays), and the frames to come lie further apart.
+    if (s.film.size() > FilmFramesAtMost) {
+        std::vector<TState::TFilmFrame> kept;
+        for (size_t i = 0; i < s.film.size(); i += 2)
+            kept.push_back(std::move(s.film[i]));
+        s.film = std::move(kept);
+        s.filmGap *= 2;
+    }
+}
+
+void TPlayer::WriteFilmSheet() {
+    TState& s = *state_;
+    if (s.film.empty()) return;
+    const int rows = static_cast<int>((s.film.size() + FilmColumns - 1) / FilmColumns);
+    plat::Image sheet = plat::MakeImage(FilmColumns * FilmWidth, FilmTitle + rows * (FilmHeight + FilmCaption),
+                                        plat::Rgb(40, 40, 48));
+    const int white = 0xFFFFFF, yellow = 0x00FFFF; // as 0x00BBGGRR
+    gfxDisplay::SoftwareTextOut(sheet, {8, 4, sheet.Width, FilmTitle},
+                                "scene " + Num(s.filmScene) + ", step " + s.filmStep + ", " + scheme_, 400, 0,
+                                0, 0, white);
+    // The pictures first: a caption's letters may reach below its band.
+    for (size_t i = 0; i < s.film.size(); ++i) {
+        const int x = static_cast<int>(i % FilmColumns) * FilmWidth;
+        const int y = FilmTitle + static_cast<int>(i / FilmColumns) * (FilmHeight + FilmCaption);
+        plat::CopyImage(sheet, x, y, s.film[i].Picture, s.film[i].Picture.Bounds());
+    }
+    for (size_t i = 0; i < s.film.size(); ++i) {
+        const int x = static_cast<int>(i % FilmColumns) * FilmWidth;
+        const int y = FilmTitle + static_cast<int>(i / FilmColumns) * (FilmHeight + FilmCaption);
+        gfxDisplay::SoftwareTextOut(sheet, {x + 4, y + FilmHeight + 1, x + FilmWidth, y + FilmHeight + FilmCaption},
+                                    Seconds(s.film[i].Ms) + (s.film[i].Walking ? "  walking" : ""), 400, 0, 0, 0,
+                                    s.film[i].Walking ? yellow : white);
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", s.filmVisits);
+    const std::string file =
+        s.filmFolder + "/" + number + "-" + FileNamePart(s.filmStep) + "-scene" + Num(s.filmScene) + ".png";
+    std::string error;
+    if (!plat::SavePng(file, sheet, &error)) ADD_FAILURE() << "the film sheet " << file << ": " << error;
+    s.film.clear();
 }
 
 void TPlayer::KeepDuePictures() {
@@ -484,6 +674,7 @@ void TPlayer::KeepDuePictures() {
         s.kept[i] = true;
         const std::string file = s.pictureFolder + "/scene" + Num(scene) + ".png";
         std::string error;
+        ComposeFrame();
         if (backEnd_ == TBackEnd::Software) {
             if (!plat::SavePng(file, gfxWrapper::SoftwareFrame(), &error))
                 error = "cannot write " + file + ": " + error;
@@ -510,15 +701,16 @@ bool TPlayer::Settled() const {
 
 std::string TPlayer::WaitUntilSettled(const TAction& action) {
     const std::vector<int>& skipScenes = action.Scenes;
-    int skipped = -1, sceneFrames = 0, lastScene = -1, calm = 0;
+    int skipped = -1, lastScene = -1, calm = 0;
+    plat::Tick sceneSince = 0;
     for (long n = 0; n < SettleLimit; ++n) {
         Frame();
         const int scene = rm::CurrentScene + 1;
-        sceneFrames = scene == lastScene ? sceneFrames + 1 : 0;
+        if (scene != lastScene) sceneSince = plat::GetTickCount();
         lastScene = scene;
-        // A few frames into each skippable scene, as a player who has seen it before.
-        if (sceneFrames >= 30 && scene != skipped && !rm::SceneLoading && QGame2Form.LineRunning &&
-            std::find(skipScenes.begin(), skipScenes.end(), scene) != skipScenes.end()) {
+        // Half a second into each skippable scene, as a player who has seen it before.
+        if (plat::GetTickCount() - sceneSince >= 480 && scene != skipped && !rm::SceneLoading &&
+            QGame2Form.LineRunning && std::find(skipScenes.begin(), skipScenes.end(), scene) != skipScenes.end()) {
             QGame2Form.FormKeyDown(plat::Key::Escape);
             QGame2Form.FormKeyUp(plat::Key::Escape);
             skipped = scene;
@@ -711,7 +903,7 @@ std::string TPlayer::Do(const TAction& a) {
         if (auto e = PressAt(a.A, a.B, Primary); !e.empty()) return e;
         break;
     case TAction::Pause:
-        for (long ms = 0; ms < a.A; ms += FrameMs)
+        for (const plat::Tick start = plat::GetTickCount(); plat::GetTickCount() - start < plat::Tick(a.A);)
             Frame();
         return "";
     }
@@ -733,6 +925,7 @@ std::string TPlayer::Describe() const {
 std::string TPlayer::Play(const TStep& step) {
     if (!startError_.empty()) return startError_;
     state_->warnings.clear();
+    state_->stepName = step.Name;
     ScenesOfTheStep() = {rm::CurrentScene + 1};
     SpeechOfTheStep().clear();
     StartOfTheStep() = StampOfNow(state_->folder.Path());

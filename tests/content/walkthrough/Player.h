@@ -1,6 +1,7 @@
 // A player of the real game: the built game folder's data, the software back end in memory (or
-// the hardware back end in a real window), a fake clock at 16 ms a frame and the game's own
-// input handlers, driven as a player would
+// the hardware back end in a real window), a fake clock at 16 ms a frame (up to 500 ms while
+// only a speech line or a sleep runs and nothing moves or fades: the game moves by the time that
+// passed) and the game's own input handlers, driven as a player would
 // drive them: pointer presses, moves and releases at the cells of hot spots, items picked
 // from the bar, dialog options clicked, keys. A walkthrough is a list of steps, each a few
 // player actions and the state they must leave; chapters append their own steps.
@@ -95,6 +96,9 @@ enum class TBackEnd {
     Hardware, // the hardware back end in a real window on the X display, with SDL's sound
 };
 
+// The game logic and the drawing code run in every frame, but only the frames kept as pictures
+// or for the film strip (and on the hardware back end one every 500 ms of game time) are
+// composed into pixels.
 class TPlayer {
 public:
     // Starts the game from the built game folder (ZORVANDEL_GAME_DIR; the environment's
@@ -120,9 +124,19 @@ public:
     // the step that was running.
     void KeepPictures(const std::string& folder, std::vector<TPictureMoment> moments, TPictureJudge judge);
 
+    // Keeps a film strip of the game as it plays (the software back end only): a frame every
+    // 2 s of game time, more in a scene's first second and while someone walks, at most about
+    // 40 a visit of a scene (the later ones further apart). Each visit's frames make one contact
+    // sheet, folder/NNNN-<step>-sceneS.png: the visit's number, the step it began in, the scene.
+    // The folder is emptied first.
+    void KeepFilm(const std::string& folder);
+
 private:
     std::string Do(const TAction& action);
     void Frame();
+    // The game time the next frame comes after this one: a frame's 16 ms, or while only a
+    // speech line or a sleep runs and nothing moves, up to the time it ends.
+    plat::Tick NextStepMs() const;
     bool Settled() const;
     // After the action: until nothing runs, or until its own condition holds.
     std::string WaitUntilSettled(const TAction& action);
@@ -133,6 +147,10 @@ private:
     // The pointer placed at a point of the game's picture: in memory, or the real one moved there.
     std::string MovePointer(int x, int y);
     void KeepDuePictures();
+    void KeepFilmFrame();
+    void WriteFilmSheet();
+    // The frame drawn as the game has just drawn it, with every pixel composed.
+    void ComposeFrame();
     std::string PressAt(int x, int y, int button, TCoinVerb verb = NoVerb);
     // Presses on the item in the bar; "" or why not.
     std::string PressOnItem(int item, int button, TCoinVerb verb = NoVerb);
@@ -148,6 +166,9 @@ private:
     long frames_ = 0;
     std::string scheme_;
     TBackEnd backEnd_;
+    // Frames of 16 ms only, each composed: the game as the slow player played it
+    // (ZORVANDEL_WALKTHROUGH_EVERY_FRAME=1), to compare with.
+    bool everyFrame_ = false;
 };
 
 } // namespace walkthrough

@@ -30,23 +30,18 @@ constexpr TChapter Chapters[] = {
     &Chapter4,
     &Chapter5,
 };
-// The other schemes play the first chapters only, which take items, talk and choose in each
-// scheme's own way; the whole game three times over would take too long.
-constexpr size_t FirstChapters = 2;
-static_assert(FirstChapters <= std::size(Chapters));
-
-void PlayChapters(TPlayer& player, size_t chapters) {
+void PlayChapters(TPlayer& player) {
     ASSERT_EQ(player.StartError(), "");
-    for (size_t c = 0; c < chapters; ++c)
-        for (const TStep& step : Chapters[c]()) {
+    for (const TChapter chapter : Chapters)
+        for (const TStep& step : chapter()) {
             const std::string failure = player.Play(step);
             if (!failure.empty()) FAIL() << failure << "\n  (after " << player.Frames() << " frames)";
         }
 }
 
-void Play(const std::string& scheme, size_t chapters) {
+void Play(const std::string& scheme) {
     TPlayer player(scheme);
-    PlayChapters(player, chapters);
+    PlayChapters(player);
 }
 
 // ---- Pictures and sound, judged loosely ---------------------------------------------------------
@@ -159,17 +154,28 @@ TEST(Walkthrough, SimpleScheme) {
     TPlayer player("SIMPLE");
     player.KeepPictures(PictureFolder("software"), Moments,
                         [](int, const std::string& file) { return Judge(file, ""); });
-    PlayChapters(player, std::size(Chapters));
+    PlayChapters(player);
+}
+
+// The film strip of the whole game in the simple scheme: a contact sheet of each scene's visit
+// in the folder ZORVANDEL_FILM_DIR names (make film, or ctest -L film, which name film/ in the
+// test build's folder).
+TEST(WalkthroughFilm, SimpleScheme) {
+    const char* folder = std::getenv("ZORVANDEL_FILM_DIR");
+    if (!folder || !*folder) GTEST_SKIP() << "needs ZORVANDEL_FILM_DIR, the folder of the contact sheets";
+    TPlayer player("SIMPLE");
+    player.KeepFilm(folder);
+    PlayChapters(player);
 }
 
 // Look, use and talk on the verb coin, held open with the primary button.
 TEST(Walkthrough, VerbCoinScheme) {
-    Play("COIN", FirstChapters);
+    Play("COIN");
 }
 
 // Look, use and talk chosen with the secondary button on the bar, applied with the primary.
 TEST(Walkthrough, ChangingVerbScheme) {
-    Play("CHANGE", FirstChapters);
+    Play("CHANGE");
 }
 
 // The hardware back end in a real window, with the sound written to a file by SDL's disk audio
@@ -188,7 +194,7 @@ TEST(WalkthroughOnHardware, SimpleScheme) {
         if (std::string e = Judge(file, reference); !e.empty()) return e;
         return captured.NotSilentSinceLastLook();
     });
-    PlayChapters(player, std::size(Chapters));
+    PlayChapters(player);
     // The sound is kept only when something failed.
     if (!HasFailure()) std::filesystem::remove(sound);
 }
