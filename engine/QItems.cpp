@@ -192,11 +192,34 @@ void QueueNextRefusal(TQItem& item, bool give) {
     }
 }
 
+// The bar's text for a pointer at (px, py): the name of the item under it, empty for the held
+// item's own slot, with an item held the use text for the two; the last slot that matches wins.
+std::string HoverText(int px, int py) {
+    std::string text;
+    const int held = rm::Items.HeldItem;
+    for (int slot = 0; slot < VisibleSlots; ++slot)
+        for (int j = 0; j < ItemCount; ++j) {
+            const TQItem& item = ItemAt(j);
+            if (item.BarSlot != slot || !InSlot(px, py, slot)) continue;
+            if (held < 0)
+                text = item.Name;
+            else if (j == held)
+                text.clear();
+            else if (held < ItemCount)
+                text = ItemAt(held).UseWithText + item.Name;
+        }
+    return text;
+}
+
+bool CoinPressHeld() {
+    return global::GameConfig.Scheme == 2 && rm::VerbCoin.ButtonHeld;
+}
+
 // One routine for the three schemes: they differ in the arrow cursor and, for the verb coin,
 // in where the pointer counts while a press is held.
 void DrawBar(int px, int py, int arrowCursor, bool coin) {
     const bool pressHeld = coin && rm::VerbCoin.ButtonHeld;
-    if (!pressHeld) rm::ItemMouseOverText.clear();
+    if (!pressHeld) rm::ItemMouseOverText = HoverText(px, py);
     const auto& pics = rm::Items.BarPictures;
     const int held = rm::Items.HeldItem;
     const bool green = global::GameConfig.HelpCombinations && rm::HelpOverlay && held >= 0;
@@ -220,13 +243,6 @@ void DrawBar(int px, int py, int arrowCursor, bool coin) {
                 gfxWrapper::DrawSpriteUnlit(x, 2, pics[greenHere ? 3 : 1].Picture);
                 gfxWrapper::DrawSpriteBrightness(x, 2, item.Picture, item.Brightness);
             }
-            if (pressHeld) continue;
-            if (held < 0)
-                rm::ItemMouseOverText = item.Name;
-            else if (j == held)
-                rm::ItemMouseOverText.clear();
-            else if (held < ItemCount)
-                rm::ItemMouseOverText = ItemAt(held).UseWithText + item.Name;
         }
     }
     auto arrow = [&](bool show, int x, bool over, int normal) {
@@ -473,6 +489,11 @@ void Items_DrawBar(int px, int py) {
         Items_DrawBarSimple(px, py);
         break;
     }
+}
+
+void Items_UpdateHoverText(int px, int py) {
+    // While a verb-coin press is held the bar keeps the text of the pressed item.
+    if (!CoinPressHeld()) rm::ItemMouseOverText = HoverText(px, py);
 }
 
 void Items_FadeStep(int index, unsigned elapsedMs) {
