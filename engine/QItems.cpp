@@ -273,7 +273,8 @@ TScriptSequenceArray Look(const std::string& voice, std::initializer_list<Said> 
 }
 
 TScriptSequenceArray LookLines(int index) {
-    // The stones share three looks, the salts one: each shared look has the voice of its lowest index.
+    // The stones share three looks, each with the voice of its lowest index; every salt tells
+    // the crust it was scraped from.
     if (index >= 7 && index <= 18) {
         static const Said stones[3] = {{"Ein kleiner grüner Olivin.", 2600},
                                        {"Ein Olivin, grün wie Flaschenglas.", 3200},
@@ -281,8 +282,16 @@ TScriptSequenceArray LookLines(int index) {
         const int family = (index - 7) % 3;
         return Look("itemlook0" + std::to_string(7 + family) + ".ogg", {stones[family]});
     }
-    if (index >= 29 && index <= 35)
-        return Look("itemlook29.ogg", {{"Eine Salzprobe aus der alten Saline.", 3300}});
+    if (index >= 29 && index <= 35) {
+        static const Said salts[7] = {{"Schneeweißes Salz aus der alten Saline.", 3400},
+                                      {"Grobes, graues Salz. Sieht harmlos aus.", 3400},
+                                      {"Salz mit einem rosa Schimmer.", 2700},
+                                      {"Rosa Salz, fein wie Puderzucker.", 3000},
+                                      {"Eine Probe der dünnen Salzschicht.", 3100},
+                                      {"Gelbliches Salz, direkt unter dem Rohr gekratzt.", 4200},
+                                      {"Salz mit grauen Körnern.", 2400}};
+        return Look("itemlook" + std::to_string(index) + ".ogg", {salts[index - 29]});
+    }
     switch (index) {
     case 0:
         return Look("itemlook00.ogg", {{"Die Schlüsselkarte für mein Zimmer. Nummer vierzehn.", 4500},
