@@ -367,7 +367,7 @@ TScriptSequenceArray LookLines(int index) {
 
 void Items_InitStone(int index, bool loadPictures) {
     Define(index, "Olivin", "Olivin", "items_Olivin" + std::to_string(index - 6), loadPictures);
-    UseOn(index, 0, 182, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_24_3"}, "Gib Olivin dem Händler");
+    UseOn(index, 0, 182, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_24_3"}, "Gib Olivin an Händler");
     Throw(index, 1, index);
 }
 
@@ -406,7 +406,7 @@ void Items_Init(bool loadPictures) {
     Throw(2, 0, 2);
     Define(3, "Foto von Lorena", "Foto", "items_01", lp);
     UseOn(3, 0, 100, {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOG_1_92"},
-          "Zeige Foto dem alten Herrn");
+          "Zeige Foto dem Schachspieler");
     UseOn(3, 1, 134, {"ITEMUNPICK_", "WALKTO_554_320", "TURNDIRECTION_SW", "DIALOG_1_168"},
           "Zeige Foto Elio");
     Throw(3, 2, 3);
@@ -414,32 +414,33 @@ void Items_Init(bool loadPictures) {
     UseOn(4, 0, 100,
           {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOGVISUAL_23_TRUE",
            "DIALOGVISUAL_129_TRUE", "DIALOGVISUAL_30_TRUE", "DIALOGVISUAL_31_TRUE"},
-          "Zeige Schachfoto dem alten Herrn");
-    UseOn(4, 1, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_2"}, "Zeige Schachfoto der jungen Frau");
-    UseOn(4, 2, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_4"}, "Zeige Schachfoto der jungen Frau");
+          "Zeige Schachfoto dem Schachspieler");
+    UseOn(4, 1, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_2"}, "Zeige Schachfoto der Mechanikerin");
+    UseOn(4, 2, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_4"},
+          "Zeige Schachfoto der Frau mit roten Locken");
     Throw(4, 3, 4);
     Define(5, "Keycard (Zimmer 12)", "Keycard", "items_03", lp);
     UseOn(5, 0, 24, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_4_1"}, "Benutze Keycard mit Zimmertür");
     Throw(5, 1, 5);
     Define(6, "Gartenschlauch", "Schlauch", "items_04", lp);
-    UseOn(6, 0, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_3"}, "Gib Schlauch der jungen Frau");
+    UseOn(6, 0, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_3"}, "Gib Schlauch an Mechanikerin");
     Throw(6, 1, 6);
     for (int i = 7; i <= 18; ++i)
         Items_InitStone(i, lp);
     Define(21, "Lavastein", "Lavastein", "items_Lavastein", lp);
-    UseOn(21, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_3"}, "Gib Lavastein Lorena");
+    UseOn(21, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_3"}, "Gib Lavastein an Lorena");
     Define(22, "Diskette", "Diskette", "items_Diskette", lp);
-    UseOn(22, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_6"}, "Gib Diskette Lorena");
+    UseOn(22, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_6"}, "Gib Diskette an Lorena");
     Define(23, "Messgerät", "Messgerät", "items_Messgeraet", lp);
     UseOn(23, 0, 100, {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOG_1_101"},
-          "Zeige Messgerät dem alten Herrn");
+          "Zeige Messgerät dem Schachspieler");
     DefineDevice(23, 1, true);
     Define(24, "Probenzylinder", "Zylinder", "items_Probenzylinder", lp);
-    UseOn(24, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_7"}, "Gib Zylinder Lorena");
+    UseOn(24, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_7"}, "Gib Zylinder an Lorena");
     Define(25, "Messgerät (eingeschaltet)", "Messgerät", "items_Messgeraet_aktiv", lp);
     DefineDevice(25, 0, true);
     Define(26, "Messgerät mit Analyse", "Messgerät", "items_Messgeraet_Salz_gefunden", lp);
-    UseOn(26, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_5"}, "Gib Messgerät Lorena");
+    UseOn(26, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_5"}, "Gib Messgerät an Lorena");
     DefineDevice(26, 1, false);
     Define(27, "Wasserflasche", "Wasserflasche", "items_wasserflasche", lp);
     UseOn(27, 0, 180, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_31_4"}, "Gieße Wasser ins Loch");

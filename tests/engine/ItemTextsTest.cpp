@@ -99,11 +99,15 @@ TEST_F(ItemTextsTest, EveryFixedUseEntryShowsAText) {
         for (const TUsable_HotSpot& e : Item(i).UsableHotSpots)
             if (e.HotSpotNr >= 0) {
                 EXPECT_FALSE(e.UseText.empty()) << "item " << i << " on hot spot " << e.HotSpotNr;
+                // An installed give text reads as the composed one does for other persons.
+                if (plat::StartsWith(e.UseText, "Gib ")) {
+                    EXPECT_TRUE(plat::StartsWith(e.UseText, Item(i).GiveToText)) << e.UseText;
+                }
             }
     EXPECT_EQ(Item(0).UsableHotSpots[1].UseText, "Benutze Keycard mit Zimmertür");
-    EXPECT_EQ(Item(3).UsableHotSpots[0].UseText, "Zeige Foto dem alten Herrn");
-    EXPECT_EQ(Item(4).UsableHotSpots[1].UseText, "Zeige Schachfoto der jungen Frau");
-    EXPECT_EQ(Item(9).UsableHotSpots[0].UseText, "Gib Olivin dem Händler");
+    EXPECT_EQ(Item(3).UsableHotSpots[0].UseText, "Zeige Foto dem Schachspieler");
+    EXPECT_EQ(Item(4).UsableHotSpots[1].UseText, "Zeige Schachfoto der Mechanikerin");
+    EXPECT_EQ(Item(9).UsableHotSpots[0].UseText, "Gib Olivin an Händler");
     EXPECT_EQ(Item(25).UsableHotSpots[6].UseText, "Untersuche Salz mit Messgerät");
     EXPECT_EQ(Item(28).UsableHotSpots[1].UseText, "Wirf es in die Öffnung");
 }
