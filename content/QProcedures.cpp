@@ -223,7 +223,8 @@ void SeqGiveHose() {
     Add(Yellow);
     Speak("HOSE.01");
     // The hose leaves the bar under the halt: a click before it keeps the hose with the hero.
-    Add({"SYSTEMHALT_HIGH", "ITEMHIDE_6"});
+    // She has her hose: she no longer asks for it.
+    Add({"SYSTEMHALT_HIGH", "ITEMHIDE_6", "DIALOGVISUAL_1152_FALSE"});
     Block({"OBJECTSHOW_32", "HIDEPLAYER_"});
     Add({"OBJECTWAIT_32", White});
     Speak("HOSE", 2, 3);

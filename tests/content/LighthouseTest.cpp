@@ -127,6 +127,10 @@ TEST_F(Lighthouse, PhotoAndHose) {
     EXPECT_LT(halt, hide);
     EXPECT_LT(hide, release);
     EXPECT_EQ(Queued().back(), "SCRIPTITEMSUSEABLEHOTSPOTCLEAR_6_1");
+    // Once she has the hose she no longer asks for one.
+    const size_t ask = At("DIALOGVISUAL_1152_FALSE");
+    EXPECT_LT(halt, ask);
+    EXPECT_LT(ask, release);
 }
 
 // The fight: riddle 11 re-wires the world at once, then the two parts follow, divided by their
