@@ -245,7 +245,10 @@ void ProcCredits() {
         Add("OBJECTBRIGHTNESS_" + picture + "_255");
         Add("SLEEP_13000");
         Add("OBJECTBRIGHTNESS_" + picture + "_0");
-        Add(n < 14 ? "SLEEP_2000" : "SLEEP_6000000");
+        // A picture faded to nothing would still be drawn, as a black box on the night sky:
+        // once its fade (a second) is over it goes, within the same two seconds.
+        Add({"SLEEP_1100", "OBJECTHIDE_" + picture});
+        Add(n < 14 ? "SLEEP_900" : "SLEEP_6000000");
     }
     Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"});
 }
