@@ -10,9 +10,10 @@ using namespace QSequence;
 
 namespace {
 
-// The henchmen's subtitle colours: Bento red, Damian blue.
+// The henchmen's subtitle colours: Bento red, Damian blue, both light enough to read on the
+// dark subtitle strip.
 constexpr std::string_view Red = "SETCOMMONDIALOGCOLOR_255_100_100";
-constexpr std::string_view Blue = "SETCOMMONDIALOGCOLOR_100_100_255";
+constexpr std::string_view Blue = "SETCOMMONDIALOGCOLOR_140_140_255";
 
 void Line(int n) {
     Speak(SpeechId("B1", n));
@@ -232,7 +233,8 @@ void BattlePart2() {
     B2(49, 50);
     Add({"PLAYSFX_new item.ogg", "OBJECTSHOW_24", "SLEEP_300", Yellow});
     B2(51, 51);
-    Add("SPEAK_ _NULL_300_2000");
+    // He has pocketed the flyer.
+    Add({"OBJECTHIDE_24", "SPEAK_ _NULL_300_2000"});
     B2(52, 53);
     Add({"TURNDIRECTION_SE", "SETACTUALPERSONNR_3", White});
     B2(54, 54);

@@ -223,7 +223,8 @@ void SeqGiveHose() {
     Add(Yellow);
     Speak("HOSE.01");
     // The hose leaves the bar under the halt: a click before it keeps the hose with the hero.
-    Add({"SYSTEMHALT_HIGH", "ITEMHIDE_6"});
+    // She has her hose: she no longer asks for it.
+    Add({"SYSTEMHALT_HIGH", "ITEMHIDE_6", "DIALOGVISUAL_1152_FALSE"});
     Block({"OBJECTSHOW_32", "HIDEPLAYER_"});
     Add({"OBJECTWAIT_32", White});
     Speak("HOSE", 2, 3);
@@ -244,7 +245,10 @@ void ProcCredits() {
         Add("OBJECTBRIGHTNESS_" + picture + "_255");
         Add("SLEEP_13000");
         Add("OBJECTBRIGHTNESS_" + picture + "_0");
-        Add(n < 14 ? "SLEEP_2000" : "SLEEP_6000000");
+        // A picture faded to nothing would still be drawn, as a black box on the night sky:
+        // once its fade (a second) is over it goes, within the same two seconds.
+        Add({"SLEEP_1100", "OBJECTHIDE_" + picture});
+        Add(n < 14 ? "SLEEP_900" : "SLEEP_6000000");
     }
     Add({"ESCAPEPOINT_", "SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"});
 }

@@ -59,11 +59,15 @@ void SeqLighthouseIntroduction() {
     Speak("R5-IN", 2, 3);
     Add({"SLEEP_500", White});
     Speak("R5-IN", 4, 5);
-    // She has named herself and the jeep's owner: the photo's use texts and her hot spot follow.
-    // The first meeting is over once she is named: a logged event beside her name, so that a
-    // meeting cut short is played again at the next talk.
+    // She has named herself and the jeep's owner: the use texts on both of them and their hot
+    // spots follow, so every text names each of them alike. The first meeting is over once she is
+    // named: a logged event beside her name, so that a meeting cut short is played again at the
+    // next talk.
     Add({Yellow, "SCRIPTITEMSUSEABLEHOTSPOTMOUSEOVERTEXT_4_1_Zeige Foto Tjark",
          "SCRIPTITEMSUSEABLEHOTSPOTMOUSEOVERTEXT_4_2_Zeige Foto Selma", "SCRIPTHOTSPOTTEXT_125_Selma",
+         "SCRIPTITEMSUSEABLEHOTSPOTMOUSEOVERTEXT_3_1_Zeige Foto Tjark",
+         "SCRIPTITEMSUSEABLEHOTSPOTMOUSEOVERTEXT_23_1_Zeige Messgerät Tjark",
+         "SCRIPTITEMSUSEABLEHOTSPOTMOUSEOVERTEXT_6_1_Gib Schlauch an Selma", "SCRIPTHOTSPOTTEXT_100_Tjark",
          "SCRIPTRIDDLEDECISION_5_9"});
 }
 

@@ -32,9 +32,10 @@ int Dialogue(std::string_view sequence, int row, std::initializer_list<std::pair
     return row;
 }
 
-// The way round the counter to Elio's desk.
+// To Elio's desk, straight from where the hero stands: a click on Elio has already brought him
+// there, and the path search finds the way round the counter from anywhere else.
 void ToTheDesk() {
-    Add({"WALKTO_572_312", "TURNDIRECTION_W", "WALKTO_376_317", "TURNDIRECTION_SW", "SETACTUALPERSONNR_1"});
+    Add({"WALKTO_376_317", "TURNDIRECTION_SW", "SETACTUALPERSONNR_1"});
 }
 
 constexpr bool E = false, J = true; // who speaks a turn: Elio or the hero

@@ -192,11 +192,34 @@ void QueueNextRefusal(TQItem& item, bool give) {
     }
 }
 
+// The bar's text for a pointer at (px, py): the name of the item under it, empty for the held
+// item's own slot, with an item held the use text for the two; the last slot that matches wins.
+std::string HoverText(int px, int py) {
+    std::string text;
+    const int held = rm::Items.HeldItem;
+    for (int slot = 0; slot < VisibleSlots; ++slot)
+        for (int j = 0; j < ItemCount; ++j) {
+            const TQItem& item = ItemAt(j);
+            if (item.BarSlot != slot || !InSlot(px, py, slot)) continue;
+            if (held < 0)
+                text = item.Name;
+            else if (j == held)
+                text.clear();
+            else if (held < ItemCount)
+                text = ItemAt(held).UseWithText + item.Name;
+        }
+    return text;
+}
+
+bool CoinPressHeld() {
+    return global::GameConfig.Scheme == 2 && rm::VerbCoin.ButtonHeld;
+}
+
 // One routine for the three schemes: they differ in the arrow cursor and, for the verb coin,
 // in where the pointer counts while a press is held.
 void DrawBar(int px, int py, int arrowCursor, bool coin) {
     const bool pressHeld = coin && rm::VerbCoin.ButtonHeld;
-    if (!pressHeld) rm::ItemMouseOverText.clear();
+    if (!pressHeld) rm::ItemMouseOverText = HoverText(px, py);
     const auto& pics = rm::Items.BarPictures;
     const int held = rm::Items.HeldItem;
     const bool green = global::GameConfig.HelpCombinations && rm::HelpOverlay && held >= 0;
@@ -220,13 +243,6 @@ void DrawBar(int px, int py, int arrowCursor, bool coin) {
                 gfxWrapper::DrawSpriteUnlit(x, 2, pics[greenHere ? 3 : 1].Picture);
                 gfxWrapper::DrawSpriteBrightness(x, 2, item.Picture, item.Brightness);
             }
-            if (pressHeld) continue;
-            if (held < 0)
-                rm::ItemMouseOverText = item.Name;
-            else if (j == held)
-                rm::ItemMouseOverText.clear();
-            else if (held < ItemCount)
-                rm::ItemMouseOverText = ItemAt(held).UseWithText + item.Name;
         }
     }
     auto arrow = [&](bool show, int x, bool over, int normal) {
@@ -257,7 +273,8 @@ TScriptSequenceArray Look(const std::string& voice, std::initializer_list<Said> 
 }
 
 TScriptSequenceArray LookLines(int index) {
-    // The stones share three looks, the salts one: each shared look has the voice of its lowest index.
+    // The stones share three looks, each with the voice of its lowest index; every salt tells
+    // the crust it was scraped from.
     if (index >= 7 && index <= 18) {
         static const Said stones[3] = {{"Ein kleiner grüner Olivin.", 2600},
                                        {"Ein Olivin, grün wie Flaschenglas.", 3200},
@@ -265,8 +282,16 @@ TScriptSequenceArray LookLines(int index) {
         const int family = (index - 7) % 3;
         return Look("itemlook0" + std::to_string(7 + family) + ".ogg", {stones[family]});
     }
-    if (index >= 29 && index <= 35)
-        return Look("itemlook29.ogg", {{"Eine Salzprobe aus der alten Saline.", 3300}});
+    if (index >= 29 && index <= 35) {
+        static const Said salts[7] = {{"Schneeweißes Salz aus der alten Saline.", 3400},
+                                      {"Grobes, graues Salz. Sieht harmlos aus.", 3400},
+                                      {"Salz mit einem rosa Schimmer.", 2700},
+                                      {"Rosa Salz, fein wie Puderzucker.", 3000},
+                                      {"Eine Probe der dünnen Salzschicht.", 3100},
+                                      {"Gelbliches Salz, direkt unter dem Rohr gekratzt.", 4200},
+                                      {"Salz mit grauen Körnern.", 2400}};
+        return Look("itemlook" + std::to_string(index) + ".ogg", {salts[index - 29]});
+    }
     switch (index) {
     case 0:
         return Look("itemlook00.ogg", {{"Die Schlüsselkarte für mein Zimmer. Nummer vierzehn.", 4500},
@@ -342,7 +367,7 @@ TScriptSequenceArray LookLines(int index) {
 
 void Items_InitStone(int index, bool loadPictures) {
     Define(index, "Olivin", "Olivin", "items_Olivin" + std::to_string(index - 6), loadPictures);
-    UseOn(index, 0, 182, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_24_3"}, "Gib Olivin dem Händler");
+    UseOn(index, 0, 182, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_24_3"}, "Gib Olivin an Händler");
     Throw(index, 1, index);
 }
 
@@ -381,7 +406,7 @@ void Items_Init(bool loadPictures) {
     Throw(2, 0, 2);
     Define(3, "Foto von Lorena", "Foto", "items_01", lp);
     UseOn(3, 0, 100, {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOG_1_92"},
-          "Zeige Foto dem alten Herrn");
+          "Zeige Foto dem Schachspieler");
     UseOn(3, 1, 134, {"ITEMUNPICK_", "WALKTO_554_320", "TURNDIRECTION_SW", "DIALOG_1_168"},
           "Zeige Foto Elio");
     Throw(3, 2, 3);
@@ -389,32 +414,33 @@ void Items_Init(bool loadPictures) {
     UseOn(4, 0, 100,
           {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOGVISUAL_23_TRUE",
            "DIALOGVISUAL_129_TRUE", "DIALOGVISUAL_30_TRUE", "DIALOGVISUAL_31_TRUE"},
-          "Zeige Schachfoto dem alten Herrn");
-    UseOn(4, 1, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_2"}, "Zeige Schachfoto der jungen Frau");
-    UseOn(4, 2, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_4"}, "Zeige Schachfoto der jungen Frau");
+          "Zeige Schachfoto dem Schachspieler");
+    UseOn(4, 1, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_2"}, "Zeige Schachfoto der Mechanikerin");
+    UseOn(4, 2, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_4"},
+          "Zeige Schachfoto der Frau mit roten Locken");
     Throw(4, 3, 4);
     Define(5, "Keycard (Zimmer 12)", "Keycard", "items_03", lp);
     UseOn(5, 0, 24, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_4_1"}, "Benutze Keycard mit Zimmertür");
     Throw(5, 1, 5);
     Define(6, "Gartenschlauch", "Schlauch", "items_04", lp);
-    UseOn(6, 0, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_3"}, "Gib Schlauch der jungen Frau");
+    UseOn(6, 0, 125, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_5_3"}, "Gib Schlauch an Mechanikerin");
     Throw(6, 1, 6);
     for (int i = 7; i <= 18; ++i)
         Items_InitStone(i, lp);
     Define(21, "Lavastein", "Lavastein", "items_Lavastein", lp);
-    UseOn(21, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_3"}, "Gib Lavastein Lorena");
+    UseOn(21, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_3"}, "Gib Lavastein an Lorena");
     Define(22, "Diskette", "Diskette", "items_Diskette", lp);
-    UseOn(22, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_6"}, "Gib Diskette Lorena");
+    UseOn(22, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_6"}, "Gib Diskette an Lorena");
     Define(23, "Messgerät", "Messgerät", "items_Messgeraet", lp);
     UseOn(23, 0, 100, {"ITEMUNPICK_", "WALKTO_595_383", "TURNDIRECTION_SE", "DIALOG_1_101"},
-          "Zeige Messgerät dem alten Herrn");
+          "Zeige Messgerät dem Schachspieler");
     DefineDevice(23, 1, true);
     Define(24, "Probenzylinder", "Zylinder", "items_Probenzylinder", lp);
-    UseOn(24, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_7"}, "Gib Zylinder Lorena");
+    UseOn(24, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_7"}, "Gib Zylinder an Lorena");
     Define(25, "Messgerät (eingeschaltet)", "Messgerät", "items_Messgeraet_aktiv", lp);
     DefineDevice(25, 0, true);
     Define(26, "Messgerät mit Analyse", "Messgerät", "items_Messgeraet_Salz_gefunden", lp);
-    UseOn(26, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_5"}, "Gib Messgerät Lorena");
+    UseOn(26, 0, 167, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_7_5"}, "Gib Messgerät an Lorena");
     DefineDevice(26, 1, false);
     Define(27, "Wasserflasche", "Wasserflasche", "items_wasserflasche", lp);
     UseOn(27, 0, 180, {"ITEMUNPICK_", "SCRIPTRIDDLEDECISION_31_4"}, "Gieße Wasser ins Loch");
@@ -473,6 +499,11 @@ void Items_DrawBar(int px, int py) {
         Items_DrawBarSimple(px, py);
         break;
     }
+}
+
+void Items_UpdateHoverText(int px, int py) {
+    // While a verb-coin press is held the bar keeps the text of the pressed item.
+    if (!CoinPressHeld()) rm::ItemMouseOverText = HoverText(px, py);
 }
 
 void Items_FadeStep(int index, unsigned elapsedMs) {

@@ -86,6 +86,9 @@ bool Items_CanScrollRight();
 bool Items_ItemAtPoint(int x, int y, int& index);
 // Draws the bar for the current control scheme and sets ItemMouseOverText and CursorKind.
 void Items_DrawBar(int pointerX, int pointerY);
+// Sets ItemMouseOverText for the pointer where it is now, as the bar drawing will: the pointer
+// input reads it before the next frame draws the bar.
+void Items_UpdateHoverText(int pointerX, int pointerY);
 void Items_DrawBarSimple(int pointerX, int pointerY);
 void Items_DrawBarCoin(int pointerX, int pointerY);
 void Items_DrawBarChange(int pointerX, int pointerY);

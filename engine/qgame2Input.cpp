@@ -511,6 +511,9 @@ void TQGame2Form::MyMouseMove() {
     };
     if (cell == 0) {
         rm::MouseOverText.clear();
+        // The bar's text as it will be drawn for this pointer, not as the last frame left it: a
+        // pointer that comes to rest on an item has its name shown without moving again.
+        if (IsRegularGameScene()) QItems::Items_UpdateHoverText(p.X, p.Y);
         if (!rm::ItemMouseOverText.empty() && !DialogRunning() && (!LineRunning || HeadKeyword() == "WALKTO"))
             rm::MouseOverText = rm::ItemMouseOverText;
         for (int r = 1; r <= rm::HotSpotCount; ++r)

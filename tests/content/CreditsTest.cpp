@@ -107,13 +107,18 @@ TEST_F(Credits, AfterTheStoryTheFourteenPicturesThenBackToTheTitle) {
     global::GameConfig.Final = true;
     Execute("PROC_credits");
     const std::vector<std::string>& q = Queued();
-    ASSERT_EQ(q.size(), 65u);
+    ASSERT_EQ(q.size(), 93u);
     auto kinds = Kinds(q);
     EXPECT_EQ(kinds["OBJECTBRIGHTNESS"], 28);
-    EXPECT_EQ(kinds["SLEEP"], 1 + 14 + 14);
+    EXPECT_EQ(kinds["SLEEP"], 1 + 14 * 3);
+    EXPECT_EQ(kinds["OBJECTHIDE"], 14) << "a faded picture leaves no black box behind";
     EXPECT_EQ(q[5], "OBJECTBRIGHTNESS_1_255");
-    EXPECT_EQ(q[59], "OBJECTBRIGHTNESS_14_0");
-    EXPECT_EQ(q[60], "SLEEP_6000000") << "the last picture stays, then the title after 100 minutes";
+    EXPECT_THAT(std::vector<std::string>(q.begin() + 7, q.begin() + 11),
+                ElementsAre("OBJECTBRIGHTNESS_1_0", "SLEEP_1100", "OBJECTHIDE_1", "SLEEP_900"))
+        << "faded within the two seconds before the next picture";
+    EXPECT_EQ(q[85], "OBJECTBRIGHTNESS_14_0");
+    EXPECT_EQ(q[87], "OBJECTHIDE_14");
+    EXPECT_EQ(q[88], "SLEEP_6000000") << "the last picture goes once faded, then the title after 100 minutes";
     EXPECT_THAT(std::vector<std::string>(q.end() - 4, q.end()),
                 ElementsAre("ESCAPEPOINT_", "SETMIXERFADERMSEC_10", "LOADSCENE_43", "POSITION_400_-1000"));
 }
@@ -168,7 +173,7 @@ TEST_F(WriteFinal, AGameFolderThatCannotBeWrittenKeepsTheMarkInMemoryAndSaysSoOn
     EXPECT_EQ(warnings.Lines().size(), afterFirst) << "said once";
     // The credits that follow show the pictures all the same.
     Execute("PROC_CREDITS");
-    EXPECT_EQ(Queued().size(), 65u);
+    EXPECT_EQ(Queued().size(), 93u);
 }
 
 } // namespace

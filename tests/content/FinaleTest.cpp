@@ -143,7 +143,7 @@ TEST_F(Finale, EndsWithTheStoryFinishedAndTheCreditsWithTheirPictures) {
     for (size_t i = finale.size() - 2; i < finale.size(); ++i)
         Execute(finale[i]);
     EXPECT_TRUE(global::GameConfig.Final);
-    EXPECT_EQ(Queued().size(), 65u) << "the credits with the fourteen pictures";
+    EXPECT_EQ(Queued().size(), 93u) << "the credits with the fourteen pictures";
     global::GameConfig.Final = false;
     global::ReadConfigFile();
     EXPECT_TRUE(global::GameConfig.Final) << "kept in config.ini for the next start";

@@ -97,13 +97,25 @@ TEST_F(Lighthouse, YoungWomanGreetsIntroducesAndOpensHerGroup) {
     EXPECT_TRUE(Riddle5.FirstMeeting);
 }
 
-// Her introduction names her and Tjark: hot spot 125 and the photo's two use texts change.
+// Her introduction names her and Tjark: their hot spots and every use text on them change, so
+// no text calls either of them by the old description.
 TEST_F(Lighthouse, HerIntroductionNamesHerAndTjark) {
     Send(5, {"1"});
     ApplyWorldLines();
     EXPECT_EQ(HotSpotCell(125, 1), "Selma");
-    EXPECT_EQ(rm::Items.ItemList[4].UsableHotSpots[0].UseText, "Zeige Foto Tjark");
-    EXPECT_EQ(rm::Items.ItemList[4].UsableHotSpots[1].UseText, "Zeige Foto Selma");
+    EXPECT_EQ(HotSpotCell(100, 1), "Tjark");
+    const struct {
+        int Item, Entry;
+        const char* Text;
+    } texts[] = {{4, 0, "Zeige Foto Tjark"},
+                 {4, 1, "Zeige Foto Selma"},
+                 {3, 0, "Zeige Foto Tjark"},
+                 {23, 0, "Zeige Messgerät Tjark"},
+                 {6, 0, "Gib Schlauch an Selma"}};
+    for (const auto& t : texts)
+        EXPECT_EQ(rm::Items.ItemList[static_cast<size_t>(t.Item)].UsableHotSpots[static_cast<size_t>(t.Entry)].UseText,
+                  t.Text)
+            << "item " << t.Item;
 }
 
 // The photo scene names the old man and takes the photo's entry on her; the hose leaves the
@@ -121,6 +133,10 @@ TEST_F(Lighthouse, PhotoAndHose) {
     EXPECT_LT(halt, hide);
     EXPECT_LT(hide, release);
     EXPECT_EQ(Queued().back(), "SCRIPTITEMSUSEABLEHOTSPOTCLEAR_6_1");
+    // Once she has the hose she no longer asks for one.
+    const size_t ask = At("DIALOGVISUAL_1152_FALSE");
+    EXPECT_LT(halt, ask);
+    EXPECT_LT(ask, release);
 }
 
 // The fight: riddle 11 re-wires the world at once, then the two parts follow, divided by their
@@ -144,7 +160,11 @@ TEST_F(Lighthouse, TheFightRewiresTheWorldAndPlaysInTwoParts) {
     QProcedure_Lorena_Battle::BattlePart2();
     const std::vector<std::string> part2 = Queued();
     EXPECT_EQ(part1.size(), 258u);
-    EXPECT_EQ(part2.size(), 193u);
+    EXPECT_EQ(part2.size(), 194u);
+    // The flyer she holds out goes once he has taken it.
+    const auto shown = std::find(part2.begin(), part2.end(), "OBJECTSHOW_24");
+    ASSERT_NE(shown, part2.end());
+    EXPECT_NE(std::find(shown, part2.end(), "OBJECTHIDE_24"), part2.end());
     EXPECT_EQ(all.size(), 12 + part1.size() + part2.size());
 
     // Escape points: before scene 66, at the start of part 2 (before 67), before 68, before 11.

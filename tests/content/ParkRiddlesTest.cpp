@@ -46,8 +46,7 @@ protected:
     }
 };
 
-const std::vector<std::string> ToTheDesk = {"WALKTO_572_312", "TURNDIRECTION_W", "WALKTO_376_317", "TURNDIRECTION_SW",
-                                            "SETACTUALPERSONNR_1"};
+const std::vector<std::string> ToTheDesk = {"WALKTO_376_317", "TURNDIRECTION_SW", "SETACTUALPERSONNR_1"};
 
 TEST_F(ParkRiddles, ElioAtTheDesk) {
     struct Case {
@@ -59,12 +58,12 @@ TEST_F(ParkRiddles, ElioAtTheDesk) {
         bool FirstMeeting, CylinderNews;
     };
     const std::vector<Case> cases = {
-        {"the first talk", {}, "1", "SYSTEMHALT_HIGH", "DIALOGNOINTROANIM_1_148", 58, false, false},
+        {"the first talk", {}, "1", "SYSTEMHALT_HIGH", "DIALOGNOINTROANIM_1_148", 56, false, false},
         {"the radio news before the first talk wait for the second", {"2"}, "1", "SYSTEMHALT_HIGH",
-         "DIALOGNOINTROANIM_1_148", 58, false, true},
-        {"the news", {"1", "2"}, "1", "SYSTEMHALT_HIGH", "DIALOGNOINTROANIM_1_148", 70, false, false},
-        {"an ordinary talk", {"1"}, "1", "WALKTO_572_312", "DIALOG_1_147", 7, false, false},
-        {"the news are told once", {"1", "2", "1"}, "1", "WALKTO_572_312", "DIALOG_1_147", 7, false, false},
+         "DIALOGNOINTROANIM_1_148", 56, false, true},
+        {"the news", {"1", "2"}, "1", "SYSTEMHALT_HIGH", "DIALOGNOINTROANIM_1_148", 68, false, false},
+        {"an ordinary talk", {"1"}, "1", "WALKTO_376_317", "DIALOG_1_147", 5, false, false},
+        {"the news are told once", {"1", "2", "1"}, "1", "WALKTO_376_317", "DIALOG_1_147", 5, false, false},
         {"the radio call itself queues nothing", {"1"}, "2", "", "", 0, false, true},
         {"an unknown event", {}, "x", "", "", 0, true, false},
     };
@@ -99,7 +98,7 @@ TEST_F(ParkRiddles, ElioAtTheDesk) {
     EXPECT_TRUE(Has("OBJECTSHOW_6"));
     EXPECT_EQ(Kinds(Queued())["SPEAK"], 12);
     EXPECT_EQ(Kinds(Queued())["PERSONSPEAK"], 15);
-    // An ordinary talk walks round the counter and opens his list.
+    // An ordinary talk brings the hero to the desk, with no detour, and opens his list.
     ApplyWorldLines(); // the news told to their end
     Send(6, {"1"});
     std::vector<std::string> talk = ToTheDesk;

@@ -869,3 +869,39 @@ TEST_F(Input, ClickDuringTheOptionListOnlyChoosesByY) {
 }
 
 } // namespace
+
+// The bar's text follows the pointer at once: a move onto an item shows its name before any
+// frame has drawn the bar for the new position, in every scheme; a held verb-coin press keeps
+// the text of the pressed item.
+TEST_F(Input, ABarItemIsNamedTheMomentThePointerRestsOnIt) {
+    rm::Items.ItemList[2].BarSlot = 0;
+    rm::Items.ItemList[3].BarSlot = 1;
+    const TQItem& money = rm::Items.ItemList[2];
+    const TQItem& photo = rm::Items.ItemList[3];
+    for (int scheme : {1, 2, 3}) {
+        SCOPED_TRACE(scheme);
+        global::GameConfig.Scheme = scheme;
+        rm::Items.HeldItem = -1;
+        rm::ItemMouseOverText.clear(); // as the last frame left it, the pointer elsewhere
+        PointAt(180, 20);
+        Form.MyMouseMove();
+        EXPECT_EQ(rm::MouseOverText, money.Name);
+        rm::Items.HeldItem = 2;
+        PointAt(230, 20);
+        Form.MyMouseMove();
+        EXPECT_EQ(rm::MouseOverText, money.UseWithText + photo.Name);
+        PointAt(180, 20);
+        Form.MyMouseMove();
+        EXPECT_EQ(rm::MouseOverText, "") << "the held item's own slot";
+        rm::Items.HeldItem = -1;
+        PointAt(650, 20);
+        Form.MyMouseMove();
+        EXPECT_EQ(rm::MouseOverText, "") << "the bar beside the items";
+    }
+    global::GameConfig.Scheme = 2;
+    rm::VerbCoin.ButtonHeld = true;
+    rm::ItemMouseOverText = photo.Name;
+    PointAt(180, 20);
+    Form.MyMouseMove();
+    EXPECT_EQ(rm::ItemMouseOverText, photo.Name);
+}

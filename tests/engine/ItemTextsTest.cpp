@@ -55,7 +55,7 @@ TEST_F(ItemTextsTest, NamesShortFormsAndLooks) {
         {26, "Messgerät mit Analyse", "Messgerät", "itemlook26.ogg", 1},
         {27, "Wasserflasche", "Wasserflasche", "itemlook27.ogg", 1},
         {28, "Eisenstange", "Eisenstange", "itemlook28.ogg", 1},
-        {35, "Salzprobe", "Salzprobe", "itemlook29.ogg", 1},
+        {35, "Salzprobe", "Salzprobe", "itemlook35.ogg", 1},
         {36, "Restgeld", "Geld", "itemlook36.ogg", 2},
     };
     for (const auto& e : items) {
@@ -77,10 +77,18 @@ TEST_F(ItemTextsTest, NamesShortFormsAndLooks) {
             }
         EXPECT_EQ(speech, e.SpeechLines);
     }
-    // The stones' three looks and the salts' one are shared: the same lines for the same file.
+    // The stones' three looks are shared: the same lines for the same file. Each salt tells its
+    // own crust, in its own voice.
     EXPECT_EQ(LookLines(10), LookLines(7));
     EXPECT_EQ(LookLines(17), LookLines(8));
-    EXPECT_EQ(LookLines(29), LookLines(33));
+    std::set<std::string> saltLooks;
+    for (int salt = 29; salt <= 35; ++salt) {
+        const std::vector<std::string> lines = LookLines(salt);
+        ASSERT_EQ(lines.size(), 1u) << salt;
+        EXPECT_EQ(VoiceOf(lines[0]), "itemlook" + std::to_string(salt) + ".ogg");
+        saltLooks.insert(lines[0]);
+    }
+    EXPECT_EQ(saltLooks.size(), 7u);
     EXPECT_NE(LookLines(2), LookLines(36));
     for (int empty : {19, 20, 37, 50})
         EXPECT_TRUE(LookLines(empty).empty()) << empty;
@@ -91,11 +99,15 @@ TEST_F(ItemTextsTest, EveryFixedUseEntryShowsAText) {
         for (const TUsable_HotSpot& e : Item(i).UsableHotSpots)
             if (e.HotSpotNr >= 0) {
                 EXPECT_FALSE(e.UseText.empty()) << "item " << i << " on hot spot " << e.HotSpotNr;
+                // An installed give text reads as the composed one does for other persons.
+                if (plat::StartsWith(e.UseText, "Gib ")) {
+                    EXPECT_TRUE(plat::StartsWith(e.UseText, Item(i).GiveToText)) << e.UseText;
+                }
             }
     EXPECT_EQ(Item(0).UsableHotSpots[1].UseText, "Benutze Keycard mit Zimmertür");
-    EXPECT_EQ(Item(3).UsableHotSpots[0].UseText, "Zeige Foto dem alten Herrn");
-    EXPECT_EQ(Item(4).UsableHotSpots[1].UseText, "Zeige Schachfoto der jungen Frau");
-    EXPECT_EQ(Item(9).UsableHotSpots[0].UseText, "Gib Olivin dem Händler");
+    EXPECT_EQ(Item(3).UsableHotSpots[0].UseText, "Zeige Foto dem Schachspieler");
+    EXPECT_EQ(Item(4).UsableHotSpots[1].UseText, "Zeige Schachfoto der Mechanikerin");
+    EXPECT_EQ(Item(9).UsableHotSpots[0].UseText, "Gib Olivin an Händler");
     EXPECT_EQ(Item(25).UsableHotSpots[6].UseText, "Untersuche Salz mit Messgerät");
     EXPECT_EQ(Item(28).UsableHotSpots[1].UseText, "Wirf es in die Öffnung");
 }
@@ -122,8 +134,8 @@ TEST_F(ItemTextsTest, VoiceNamesOfLooksAndRefusalsHoldNoUnderscore) {
         EXPECT_TRUE(plat::EndsWith(v, ".ogg") && v.find_first_of("_; ") == std::string::npos) << v;
     for (const char* v : {"itemref1.ogg", "itemref6.ogg", "itemgref3.ogg", "itemtalk5.ogg", "itemlook29.ogg"})
         EXPECT_TRUE(voices.count(v)) << v;
-    EXPECT_EQ(voices.size(), 20u + 6u + 3u + 5u)
-        << "the twenty distinct looks and the three pools, nothing else";
+    EXPECT_EQ(voices.size(), 26u + 6u + 3u + 5u)
+        << "the twenty-six distinct looks and the three pools, nothing else";
 }
 
 } // namespace
