@@ -82,13 +82,14 @@ TEST(ProportionCheckTest, EachFaultStopsTheRunNamingSceneThingAndBothFigures) {
 TEST(ProportionCheckTest, BrokenMarkLinesAreNamedAndSkipped) {
     std::vector<std::string> errors;
     const std::vector<assetgen::FigureMark> marks = assetgen::ParseFigureMarks(
-        "4 17 seated ; the old man\n17 x standing\n17 5 lying\n17 5\n\n14 1 standing\n", "f.txt", errors);
+        "4 17 seated ; the old man\n17 x standing\n17 5 lying\n17 5\n\n14 1 standing 2\n", "f.txt", errors);
     ASSERT_EQ(marks.size(), 2u);
     EXPECT_EQ(marks[0].Kind, assetgen::FigureKind::Seated);
     EXPECT_EQ(marks[1].Scene, 14);
+    EXPECT_EQ(marks[1].Head, 2);
     EXPECT_EQ(errors, (std::vector<std::string>{"f.txt:2: \"17 x\" is no scene and object number",
                                                 "f.txt:3: \"lying\" is not standing, seated, child or far",
-                                                "f.txt:4: expected \"SCENE OBJECT KIND\""}));
+                                                "f.txt:4: expected \"SCENE OBJECT KIND [HEAD]\""}));
 }
 
 } // namespace

@@ -133,8 +133,19 @@ private:
         }
         if (m.Kind != FigureKind::Standing) return;
         const int q = m.Object;
-        const std::optional<Extent> e = FrameExtent(Number(m.Scene, Key(q, "ANIMATIONNR")));
+        std::optional<Extent> e = FrameExtent(Number(m.Scene, Key(q, "ANIMATIONNR")));
         if (!e) return;
+        if (m.Head > 0) {
+            // The head object's drawing joins the body's, placed as the project file places both.
+            if (const std::optional<Extent> h = FrameExtent(Number(m.Scene, Key(m.Head, "ANIMATIONNR")))) {
+                const int dx = Number(m.Scene, Key(m.Head, "POSITIONX")) - Number(m.Scene, Key(q, "POSITIONX"));
+                const int dy = Number(m.Scene, Key(m.Head, "POSITIONY")) - Number(m.Scene, Key(q, "POSITIONY"));
+                e->Left = std::min(e->Left, h->Left + dx);
+                e->Right = std::max(e->Right, h->Right + dx);
+                e->Top = std::min(e->Top, h->Top + dy);
+                e->Bottom = std::max(e->Bottom, h->Bottom + dy);
+            }
+        }
         const bool scaled = Read(m.Scene, Key(q, "SCALED")) == "TRUE";
         // Every place the object stands: its position and, when it moves, its way points.
         std::vector<std::pair<int, int>> places = {
@@ -292,13 +303,18 @@ std::vector<FigureMark> ParseFigureMarks(const std::string& text, const std::str
             if (!plat::Trim(w).empty()) words.push_back(std::string(plat::Trim(w)));
         if (words.empty()) continue;
         const std::string where = path + ":" + std::to_string(lineNumber) + ": ";
-        if (words.size() != 3) {
-            errors.push_back(where + "expected \"SCENE OBJECT KIND\"");
+        if (words.size() != 3 && words.size() != 4) {
+            errors.push_back(where + "expected \"SCENE OBJECT KIND [HEAD]\"");
             continue;
         }
         const std::optional<int> scene = plat::ParseInt(words[0]), object = plat::ParseInt(words[1]);
         if (!scene || !object || *scene < 1 || *object < 1 || *object > 60) {
             errors.push_back(where + "\"" + words[0] + " " + words[1] + "\" is no scene and object number");
+            continue;
+        }
+        const std::optional<int> head = words.size() == 4 ? plat::ParseInt(words[3]) : std::optional<int>(0);
+        if (!head || *head < 0 || *head > 60) {
+            errors.push_back(where + "\"" + words[3] + "\" is no head object number");
             continue;
         }
         auto kind = std::find_if(std::begin(kinds), std::end(kinds),
@@ -307,7 +323,7 @@ std::vector<FigureMark> ParseFigureMarks(const std::string& text, const std::str
             errors.push_back(where + "\"" + words[2] + "\" is not standing, seated, child or far");
             continue;
         }
-        marks.push_back({*scene, *object, kind->second});
+        marks.push_back({*scene, *object, kind->second, *head});
     }
     return marks;
 }

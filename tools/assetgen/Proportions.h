@@ -5,7 +5,8 @@
 //
 // The hero's height is measured on his south-facing standing picture; at a floor point it is
 // that height times the depth raster's percent there. Figures are the scene objects listed in
-// figures.txt beside the project file, one a line ("SCENE OBJECT KIND", ";" starts a comment):
+// figures.txt beside the project file, one a line ("SCENE OBJECT KIND [HEAD]", ";" starts a
+// comment; HEAD is the object that draws the head over a body drawn without one):
 //   standing   drawn within 10 % of the hero's height where its feet are
 //   seated / child / far   listed, not compared
 // A SCALED object is measured on its frame times the depth percent at its position (its feet).
@@ -24,6 +25,7 @@ enum class FigureKind { Standing, Seated, Child, Far };
 struct FigureMark {
     int Scene = 0, Object = 0;
     FigureKind Kind = FigureKind::Standing;
+    int Head = 0; // 0: the object draws its own head
 };
 
 // Parses figures.txt; a broken line goes to errors as "path:line: ..." and is skipped.
