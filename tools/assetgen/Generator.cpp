@@ -4,6 +4,7 @@
 #include "tools/assetgen/Generator.h"
 
 #include "tools/assetgen/Figure.h"
+#include "tools/assetgen/Proportions.h"
 #include "tools/qprlib/Output.h"
 #include "tools/qprlib/Qpr.h"
 
@@ -322,6 +323,7 @@ std::vector<PlannedPicture> Plan(const Recipes& recipes, const std::string& qprP
             for (const PictureDef& scene : recipes.Scenes)
                 PlanScene(scene, qpr, recipes, fonts, plan, errors, authoredDir);
             CheckWalkTargets(qprPath, plan, errors);
+            CheckProportions(recipes, qprPath, plan, errors);
         }
     }
     // The packer knows paths without regard to case: two pictures must not share one.
