@@ -14,11 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qpr::QprFile file = qpr::ParseQpr(fuzz::Text(data, size), "fuzz.qpr");
     const bool waitsFit = qpr::CheckScriptWaits(file).empty();
     const bool clean = file.Errors.empty() && waitsFit;
-    // The strict mode names each of the 771 blocks a partial file lacks, which costs most of an
-    // input: it checks one input in four (by size, which the mutations change), the fixture mode
-    // every input.
-    bool accepted = qpr::CheckQpr(file, qpr::QprMode::Fixture).empty();
-    if (size % 4 == 0) accepted = qpr::CheckQpr(file, qpr::QprMode::Strict).empty() || accepted;
+    bool accepted = false;
+    for (const qpr::QprMode mode : {qpr::QprMode::Strict, qpr::QprMode::Fixture})
+        accepted = qpr::CheckQpr(file, mode).empty() || accepted;
     if (!clean || !accepted) return 0;
     const qpr::OwnedProjectTable built = qpr::BuildProjectTable(file);
     const TProjectTable& table = built.View();
