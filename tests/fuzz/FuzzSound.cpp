@@ -29,20 +29,18 @@ float Drain(plat::audio::Stream& stream, std::mutex& ringLock) {
 
 // A sample or a looping stream of the file, played from the middle for a block.
 void PlayThroughTheSoundLayer(const std::string& path, bool asStream) {
-    // The system remembers files that did not play by their size and time, which the input file
-    // may keep from one input to the next: a fresh system every few inputs keeps it from
-    // remembering for long, and most inputs share one.
-    static FMOD_SYSTEM system;
-    static int inputs = 0;
-    if (inputs++ % 16 == 0) {
-        if (inputs > 1) FMOD_System_Release(system);
-        FMOD_System_Create(&system);
-        FMOD_System_Init(system, 32, FMOD_INIT_NORMAL, nullptr);
-    }
+    // A system per input: it remembers files that did not play, and this one changes each time;
+    // and an input that leaves nothing allocated spares libFuzzer its leak check.
+    FMOD_SYSTEM system;
+    FMOD_System_Create(&system);
+    FMOD_System_Init(system, 32, FMOD_INIT_NORMAL, nullptr);
     const FMOD_MODE mode = asStream ? FMOD_SOFTWARE | FMOD_LOOP_NORMAL | FMOD_2D | FMOD_CREATESTREAM
                                     : FMOD_SOFTWARE | FMOD_LOOP_OFF | FMOD_2D;
     FMOD_SOUND sound;
-    if (FMOD_System_CreateSound(system, path.c_str(), mode, nullptr, &sound) != FMOD_OK) return;
+    if (FMOD_System_CreateSound(system, path.c_str(), mode, nullptr, &sound) != FMOD_OK) {
+        FMOD_System_Release(system);
+        return;
+    }
     unsigned length = 0, position = 0;
     FMOD_Sound_GetLength(sound, &length, FMOD_TIMEUNIT_MS);
     FMOD_CHANNEL channel;
@@ -51,6 +49,7 @@ void PlayThroughTheSoundLayer(const std::string& path, bool asStream) {
     (void)plat::audio::RenderCapture(512);
     FMOD_Channel_GetPosition(channel, &position, FMOD_TIMEUNIT_MS);
     FMOD_Sound_Release(sound);
+    FMOD_System_Release(system);
 }
 
 } // namespace
