@@ -469,6 +469,23 @@ TEST_F(SceneLoader, DamagedDataOfASceneIsNamedOnScreen) {
     EXPECT_FALSE(QInstallation::NoticeWaiting()) << "once per file and run";
 }
 
+// A sound of the installation that no longer decodes is named once, as the scene loads it.
+TEST_F(SceneLoader, AnUndecodableSoundOfASceneIsNamedOnScreen) {
+    const std::string steps = dir.Read("sounds/schritte.ogg");
+    dir.Write("Res/000001.mvx", steps);
+    dir.Write(std::string("Res/") + QInstallation::ManifestFileName,
+              QInstallation::ManifestText({{"000001.mvx", steps.size(), plat::Crc32(steps), "SOUNDS\\SCHRITTE.OGG"}}));
+    ASSERT_EQ(QInstallation::CheckInstallation(rm::ResFolder), 0);
+    Load(0);
+    ASSERT_FALSE(QInstallation::NoticeWaiting());
+    dir.Write("sounds/schritte.ogg", "OggS but no more"); // the project folder's copy, as the game reads it
+    CapturedWarnings warnings;
+    Load(1);
+    EXPECT_TRUE(warnings.Contains("schritte.ogg"));
+    EXPECT_EQ(QInstallation::TakeNotice(),
+              "Spieldaten beschädigt:\nGeräusch schritte.ogg.\nBitte das Spiel neu installieren.");
+}
+
 TEST_F(SceneLoader, BadCellsTakeTheirDefaultsAndAreReported) {
     const struct Case {
         const char* What;
