@@ -1,11 +1,11 @@
 #include "engine/QCryptedFilenames.h"
 
+#include "engine/QInstallation.h"
 #include "engine/rm.h"
 #include "plat/files.h"
 #include "plat/log.h"
 #include "plat/paths.h"
 #include "plat/strings.h"
-#include "plat/zip.h"
 
 #include <unordered_map>
 
@@ -31,23 +31,13 @@ std::string MapPicture(const std::string& stored, const char* extension) {
     return renamed;
 }
 
-// The dialog table is stored as a ZIP archive; its one member is unpacked beside it.
-std::string MapTable(const std::string& stored, const std::string& logicalKey) {
+// The dialog table is stored as a ZIP archive, which its reader unpacks in memory: nothing is
+// written beside it.
+std::string MapTable(const std::string& stored) {
     // An interrupted run of an older build may have left the archive under ".zip".
     const std::string leftOver = plat::ReplaceExtension(stored, ".zip");
     if (plat::FileExists(leftOver) && !plat::FileExists(stored)) plat::RenameNoReplace(leftOver, stored);
-
-    const std::string memberName = plat::FileNamePart(logicalKey);
-    std::string error;
-    auto bytes = plat::ReadZipMember(stored, memberName, MaxTableSize, &error);
-    if (!bytes) {
-        plat::Warning(stored + ": cannot unpack " + memberName + ": " + error);
-        return stored;
-    }
-    const std::string unpacked = rm::ResFolder + memberName;
-    if (!plat::WriteFileAtomic(unpacked, *bytes, &error)) return stored; // read by content instead
-    rm::RenamedAssetFile = unpacked;
-    return unpacked;
+    return stored;
 }
 
 } // namespace
@@ -71,19 +61,20 @@ std::string MapFileName(std::string_view logicalPath) {
     if (it == byLogicalPath.end()) return plat::Resolve(rm::ProjectFolder + key);
 
     const std::string stored = plat::Resolve(rm::ResFolder + table[it->second].StoredName);
-    if (plat::EndsWith(key, ".PNG")) return MapPicture(stored, ".png");
-    if (plat::EndsWith(key, ".BMP")) return MapPicture(stored, ".bmp");
-    if (plat::EndsWith(key, ".CSV")) return MapTable(stored, key);
-    return stored;
+    std::string path = stored;
+    if (plat::EndsWith(key, ".PNG"))
+        path = MapPicture(stored, ".png");
+    else if (plat::EndsWith(key, ".BMP"))
+        path = MapPicture(stored, ".bmp");
+    else if (plat::EndsWith(key, ".CSV"))
+        path = MapTable(stored);
+    QInstallation::VerifyFile(key, path); // a damaged file is reported; the reader decides what it can use
+    return path;
 }
 
 void RestoreFileName() {
     const std::string& file = rm::RenamedAssetFile;
     if (file.empty()) return;
-    if (plat::EndsWith(file, ".CSV")) {
-        plat::DeleteFileIfExists(file);
-        return;
-    }
     const std::string stored = plat::ReplaceExtension(file, ".mvx");
     if (!plat::FileExists(stored) && plat::FileExists(file)) plat::RenameNoReplace(file, stored);
 }

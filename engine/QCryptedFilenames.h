@@ -1,7 +1,7 @@
 // The asset file-name map: a logical asset path ("gfxmisc\loading.png") becomes the path of
 // the stored file in Res/ ("Res/000123.mvx"), or the project-folder path when the table does
-// not know it. Pictures are renamed to their ".png"/".bmp" form and the dialog table is
-// unpacked for the moment they are read; RestoreFileName undoes that.
+// not know it. Pictures are renamed to their ".png"/".bmp" form for the moment they are read;
+// RestoreFileName undoes that. The dialog table's archive is read where it is stored.
 #pragma once
 #include <cstddef>
 #include <string>

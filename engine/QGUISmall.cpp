@@ -7,6 +7,7 @@
 #include "engine/gfxWrapper.h"
 #include "engine/qgame2.h"
 #include "engine/rm.h"
+#include "plat/strings.h"
 
 namespace QGUISmall {
 
@@ -46,7 +47,11 @@ void GUISmall_Draw(int x, int y) {
     QGUIMenue::BeginScreenDrawing();
     if (!IsQuestion(s.Mode)) {
         gfxWrapper::DrawSpriteUnlit(220, 220, rm::PicGUISmallMeldung.Picture);
-        Text(252, 255, s.Message);
+        // A message of several lines is centred on the one line's place.
+        const std::vector<std::string> lines = plat::Split(s.Message, '\n');
+        const int top = 255 - (static_cast<int>(lines.size()) - 1) * 27 / 2;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            Text(252, top + static_cast<int>(i) * 27, lines[i]);
         QGUIMenue::DrawButton(s.OK, rm::PicGUISmallOK.Picture, x, y);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "engine/ProjectTable.h"
 #include "engine/QCryptedFilenames.h"
+#include "engine/QInstallation.h"
 #include "engine/QSound.h"
 #include "engine/QSoundManagement.h"
 #include "engine/gfxWrapper.h"
@@ -76,8 +77,9 @@ std::string Last(const std::string& text, std::size_t n) {
     return text.size() > n ? text.substr(text.size() - n) : text;
 }
 
-// A raster from its file in the scene's folder. A file that cannot be read leaves the raster at
-// its initial values rather than at the previous scene's.
+// A raster from its file in the scene's folder. A file that cannot be read, or one of the wrong
+// size or checksum, is damaged: the raster takes its initial values (no floor to walk on, no hot
+// spot) rather than keeping the previous scene's cells, and the player is told.
 template <class Raster>
 void LoadRaster(int row, int column, const char* name, Raster& raster) {
     const std::string logical = QScene::SceneFilePath(row, StorageForm.SGQScene.Cell(column, row));
@@ -85,22 +87,23 @@ void LoadRaster(int row, int column, const char* name, Raster& raster) {
     // rasters from there, so a saved edit shows at the scene's next load.
     const std::string edited =
         global::GameConfig.Editor ? plat::Resolve(rm::ProjectFolder + plat::NativeSeparators(logical)) : "";
-    const std::string path =
-        !edited.empty() && plat::FileExists(edited) ? edited : QCryptedFilenames::MapFileName(logical);
+    const bool own = !edited.empty() && plat::FileExists(edited);
+    const std::string path = own ? edited : QCryptedFilenames::MapFileName(logical);
     const std::uintmax_t expected = static_cast<std::uintmax_t>(Raster::Width) * Raster::Height;
     const std::string where = SceneName(row) + ": " + name + " raster " + logical + " (" + path + ")";
     std::string error;
     const auto size = QScene::ReadRasterFile(path, raster, &error);
-    if (!size) {
-        raster.Allocate();
-        plat::Warning(where + " cannot be read: " + error + "; the raster takes its initial values");
-    } else if (*size < expected) {
-        plat::Warning(where + " holds " + std::to_string(*size) + " of " + std::to_string(expected) +
-                      " bytes; the cells after them keep their previous values");
-    } else if (*size > expected) {
-        plat::Warning(where + " holds " + std::to_string(*size) + " bytes, more than its " +
-                      std::to_string(expected) + "; the rest is ignored");
-    }
+    std::string fault;
+    if (!size)
+        fault = "cannot be read: " + error;
+    else if (*size != expected)
+        fault = "holds " + std::to_string(*size) + " of " + std::to_string(expected) + " bytes";
+    else if (!own && !QInstallation::VerifyFile(logical, path))
+        fault = "is damaged";
+    if (fault.empty()) return;
+    raster.Allocate();
+    plat::Warning(where + " " + fault + "; the raster takes its initial values");
+    QInstallation::ReportDamaged(logical);
 }
 
 void LoadPicture(TPictureSlot& picture, const std::string& file, int width, int height) {

@@ -42,8 +42,8 @@ public:
     void CreateSceneDimensions();
 
     // Loads scene row (scene number - 1) into the current scene. A load always runs to its
-    // end and clears SceneLoading: a raster file that cannot be read leaves that raster at its
-    // initial values, a short one leaves the cells it does not cover as they were, and a bad
+    // end and clears SceneLoading: a raster file that cannot be read, or is of the wrong size
+    // or damaged, leaves that raster at its initial values (and the player is told), and a bad
     // cell takes its default, each reported with the scene and the file or key. A row that is
     // not in the scene table loads nothing.
     void LoadScene(int row);

@@ -215,8 +215,10 @@ struct State {
     int ShownPage = -1;
 };
 
+// Never destroyed: its windows are closed by Close() while the display is there, not by a
+// static destructor at exit, which may run after the display is gone.
 State& View() {
-    static State state;
+    static State& state = *new State;
     return state;
 }
 

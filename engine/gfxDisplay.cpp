@@ -7,7 +7,7 @@
 #include <map>
 #include <tuple>
 
-TgfxDisplayForm gfxDisplayForm;
+TgfxDisplayForm& gfxDisplayForm = *new TgfxDisplayForm;
 
 namespace gfxDisplay {
 

@@ -14,7 +14,9 @@ public:
     std::unique_ptr<plat::Renderer> Renderer;   // made by gfxWrapper_CreateGraphicsInterface
 };
 
-extern TgfxDisplayForm gfxDisplayForm;
+// Never destroyed: the window and its device are closed by gfxDisplay::Close() while the display
+// is there, never by a static destructor at exit.
+extern TgfxDisplayForm& gfxDisplayForm;
 
 namespace gfxDisplay {
 

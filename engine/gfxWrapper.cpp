@@ -2,6 +2,7 @@
 
 #include "engine/gfxD3D.h"
 #include "engine/QCryptedFilenames.h"
+#include "engine/QInstallation.h"
 #include "engine/StretchedPictureCache.h"
 #include "engine/gfxDisplay.h"
 #include "engine/global.h"
@@ -152,7 +153,10 @@ std::optional<plat::Image> ReadPicture(const std::string& path, const std::strin
     // Asked only after a failure, which spares the good reads a look at the disk.
     if (read.Empty() && onlyIfThere && !plat::FileExists(path)) return std::nullopt;
     if (pictureFileRecorder) pictureFileRecorder->push_back(path);
-    if (read.Empty()) plat::Warning(path + (picture.empty() ? "" : " (" + picture + ")") + ": " + error);
+    if (read.Empty()) {
+        plat::Warning(path + (picture.empty() ? "" : " (" + picture + ")") + ": " + error);
+        plat::ReportUnreadableFile(path);
+    }
     return read;
 }
 
@@ -166,9 +170,13 @@ plat::Image ReadPicture(const std::string& path, const std::string& picture = ""
 // is claimed for its alpha, which the picture's own alpha serves, so that slot holds no copy.
 bool LoadSoftware(const std::string& fileName, bool withAlpha, int slot, int& alphaSlot, bool locked, int id,
                   int width, int height) {
-    const std::string path = plat::Resolve(rm::ProjectFolder + plat::ReplaceExtension(fileName, ".png"));
-    auto picture = SharedPicture((withAlpha ? "alpha " : "opaque ") + path,
-                                 [&] { return ReadPicture(path, "", {.Opaque = !withAlpha}); });
+    const std::string png = plat::ReplaceExtension(fileName, ".png");
+    const std::string path = plat::Resolve(rm::ProjectFolder + png);
+    auto picture = SharedPicture((withAlpha ? "alpha " : "opaque ") + path, [&] {
+        // The project folder's copy of a stored picture has the stored bytes.
+        if (!global::GameConfig.Editor) QInstallation::VerifyFile(png, path);
+        return ReadPicture(path, "", {.Opaque = !withAlpha});
+    });
     if (!picture) return false;
     if (withAlpha) {
         alphaSlot = FirstFreeSlot();
@@ -188,9 +196,11 @@ bool LoadHardware(const std::string& fileName, int slot) {
     const plat::PixelOrder order = gfxD3D::TextureOrder();
     auto picture = SharedPicture(png, [&] {
         const std::string stored = QCryptedFilenames::StoredNameOf(png);
-        if (!stored.empty())
-            if (auto read = ReadPicture(plat::Resolve(rm::ResFolder + stored), png, {.Order = order}, true))
-                return std::move(*read);
+        if (!stored.empty()) {
+            const std::string path = plat::Resolve(rm::ResFolder + stored);
+            QInstallation::VerifyFile(png, path);
+            if (auto read = ReadPicture(path, png, {.Order = order}, true)) return std::move(*read);
+        }
         plat::Image read = ReadPicture(QCryptedFilenames::MapFileName(png), png, {.Order = order});
         QCryptedFilenames::RestoreFileName();
         return read;

@@ -1,5 +1,7 @@
 #include "engine/global.h"
 
+#include "engine/QInstallation.h"
+
 #include "plat/files.h"
 #include "plat/ini.h"
 #include "plat/log.h"
@@ -77,6 +79,9 @@ int WordIndex(const std::vector<std::string>& words, const std::string& value, i
     return preset;
 }
 
+const char* const ConfigNotTextNotice =
+    "Die Einstellungsdatei config.ini ist keine Textdatei.\nEs gelten die Standardeinstellungen.";
+
 std::string ConfigFilePath() { return plat::Resolve(plat::ProgramFolder() + "config.ini"); }
 
 void ReadConfigFile() {
@@ -85,7 +90,27 @@ void ReadConfigFile() {
     plat::RemoveLeftoverTempFiles(path);
     plat::IniFile ini(path);
     if (!ini.Loaded() && plat::FileExists(path)) plat::Warning(path + ": cannot be read; using the default settings");
+    if (ini.NotText()) {
+        plat::Warning(path + ": not a text file; using the default settings");
+        QInstallation::AddNotice(ConfigNotTextNotice);
+    }
     ApplyConfig(ini);
+}
+
+int RemoveLeftoverTemporaries() {
+    // Either program writes these files; a process of the other one is a write in progress too.
+    plat::SetTemporaryFileOwners({"zorvandel", "zorvandel-setup"});
+    const std::string folder = plat::ProgramFolder();
+    int removed = plat::RemoveLeftoverTempFiles(ConfigFilePath());
+    for (const char* sub : {"Res/", "Saves/"})
+        removed += plat::RemoveLeftoverTempFilesIn(plat::Resolve(folder + sub));
+    // Older builds unpacked the dialog table beside its archive for the moment of the read.
+    if (plat::FileExists(plat::Resolve(folder + "Res/QDIALOG.CSV")) &&
+        plat::DeleteFileIfExists(plat::Resolve(folder + "Res/QDIALOG.CSV")))
+        ++removed;
+    if (removed > 0)
+        plat::Warning("removed " + std::to_string(removed) + " file(s) that an interrupted run left in " + folder);
+    return removed;
 }
 
 void ReadConfigText(std::string_view text) {

@@ -49,6 +49,12 @@ inline double StartDateTime = 0;   // days since 1899-12-30
 
 // The settings file beside the program.
 std::string ConfigFilePath();
+// What the player reads when config.ini is no text (the game and the setup program show it).
+extern const char* const ConfigNotTextNotice;
+
+// Removes what a killed run of the game or the setup program left: the temporary files of its
+// writes in Res/, Saves/ and beside config.ini. Returns how many went.
+int RemoveLeftoverTemporaries();
 
 // Fills GameConfig from config.ini; a missing file or key gives that key's default.
 void ReadConfigFile();

@@ -2,6 +2,7 @@
 
 #include "engine/QCryptedFilenames.h"
 #include "engine/QDialog.h"
+#include "engine/QInstallation.h"
 #include "engine/QItems.h"
 #include "engine/gfxDisplay.h"
 #include "engine/gfxWrapper.h"
@@ -186,21 +187,28 @@ void TMainForm::OpenProjectScripts(int kind) {
 }
 
 void TMainForm::LoadDialogFile() {
+    // The stored table is a ZIP archive, unpacked in memory; a project folder without Res/
+    // (the name table does not know the file) holds it as plain text.
+    const bool stored = !QCryptedFilenames::StoredNameOf(DialogTablePath).empty();
     const std::string path = QCryptedFilenames::MapFileName(DialogTablePath);
     std::string error;
     auto bytes = plat::ReadFileBytes(path, &error);
-    QCryptedFilenames::RestoreFileName();
     std::vector<std::string> lines;
+    const auto damaged = [&](const std::string& why) {
+        plat::Warning(path + ": the dialog table " + why + "; the game runs without dialogs");
+        if (stored) QInstallation::ReportDamaged(DialogTablePath);
+    };
     if (!bytes) {
-        plat::Warning(path + ": the dialog table cannot be read (" + error + "); the game runs without dialogs");
+        damaged("cannot be read (" + error + ")");
     } else if (plat::IsZipData(*bytes)) {
-        // A Res/ folder we may not write to: the stored archive is read directly.
         auto member = plat::ReadZipMemberFromMemory(*bytes, plat::FileNamePart(DialogTablePath),
                                                     QCryptedFilenames::MaxTableSize, &error);
         if (member)
             lines = plat::SplitLines(*member);
         else
-            plat::Warning(path + ": the dialog table cannot be unpacked (" + error + "); the game runs without dialogs");
+            damaged("cannot be unpacked (" + error + ")");
+    } else if (stored) {
+        damaged("is not a ZIP archive");
     } else {
         lines = plat::SplitLines(*bytes);
     }
@@ -343,6 +351,9 @@ int RunZorvandel(int argc, char** argv) {
     rm::ResFolder = plat::ProgramFolder() + "Res/";
     global::StartTick = plat::GetTickCount();
     global::StartDateTime = plat::Now();
+    global::RemoveLeftoverTemporaries();
+    // Before the settings are read: their notice joins the installation's.
+    QInstallation::CheckInstallation(rm::ResFolder);
 
     MainForm.FormCreate();
     global::DebugLog("AddFontResource End");

@@ -330,12 +330,25 @@ bool FindNearestCell(int& px, int& py, Matches matches) {
 
 } // namespace
 
+// Whether any cell holds value. A raster without one would have its rings searched out to its
+// edges for nothing, cell by cell; one pass over the bytes says so at once.
+template <class Raster>
+bool AnyCellHolds(const Raster& raster, std::uint8_t value) {
+    return !raster.Cells.empty() && std::memchr(raster.Cells.data(), value, raster.Cells.size()) != nullptr;
+}
+
+// The searches look only at cells inside the grid (1..GridColumns-1, 1..GridRows-1), so once the
+// raster is known to be allocated its bytes are read directly.
 bool FindNearestFloorCell(int& x, int& y) {
-    return FindNearestCell(x, y, [](int cx, int cy) { return rm::ClickRaster.Get(cx, cy / 2, 0) == 1; });
+    if (!AnyCellHolds(rm::ClickRaster, 1)) return false;
+    const std::uint8_t* const cells = rm::ClickRaster.Cells.data();
+    return FindNearestCell(x, y, [cells](int cx, int cy) { return cells[TClickRaster::Index(cx, cy / 2)] == 1; });
 }
 
 bool FindNearestWalkableCell(int& x, int& y) {
-    return FindNearestCell(x, y, [](int cx, int cy) { return rm::WalkRaster.Get(cx, cy, 0) == 1; });
+    if (!AnyCellHolds(rm::WalkRaster, 1)) return false;
+    const std::uint8_t* const cells = rm::WalkRaster.Cells.data();
+    return FindNearestCell(x, y, [cells](int cx, int cy) { return cells[TWalkRaster::Index(cx, cy)] == 1; });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 
 #include "engine/QActionScripts.h"
 #include "engine/QDialog.h"
+#include "engine/QGUIMenue.h"
+#include "engine/QGUISmall.h"
+#include "engine/QInstallation.h"
 #include "engine/QItems.h"
 #include "engine/QObjektInspektor.h"
 #include "engine/QSaveSystem.h"
@@ -156,6 +159,9 @@ void TQGame2Form::AppEventsIdle() {
         QSoundManagementForm.DoSoundManagement();
     }
     if (gfxWrapper::UseDirect3D) gfxWrapper::CheckDevice();
+    // Damaged game data found so far is shown once the scene is up and no screen is open.
+    if (!rm::SceneLoading && QInstallation::NoticeWaiting() && !QGUIMenue::AnyInGameScreenOpen())
+        QGUISmall::GUISmall_ShowMessage(QInstallation::TakeNotice());
     if (!rm::GamePaused) DrawScene2();
     QSoundManagementView::Frame(QSoundManagementForm);
     if (global::GameConfig.Editor) mainView::EditorFrame();

@@ -11,8 +11,10 @@ namespace storageView {
 
 namespace {
 
+// Never destroyed: its window is closed by Close() while the display is there, not by a
+// static destructor at exit, which may run after the display is gone.
 EditorView::WindowState& View() {
-    static EditorView::WindowState state;
+    static EditorView::WindowState& state = *new EditorView::WindowState;
     return state;
 }
 

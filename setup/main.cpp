@@ -6,6 +6,7 @@
 #include "engine/global.h"
 #include "plat/files.h"
 #include "plat/ini.h"
+#include "plat/log.h"
 #include "plat/paths.h"
 #include "plat/process.h"
 #include "plat/strings.h"
@@ -24,8 +25,9 @@ const char* const TermsOfUse =
     "Das Spiel wird so bereitgestellt, wie es ist, ohne jede Gewährleistung. Die Nutzung "
     "geschieht auf eigene Verantwortung.\n"
     "\n"
-    "Zorvandel ist ein Projekt mit offenem Quelltext. Was du mit dem Spiel tun darfst, steht "
-    "in den Lizenzhinweisen des Projekts (README.md im Quellbaum).\n"
+    "Für den eigenen Code und die eigenen Inhalte des Spiels haben die Autoren noch keine Lizenz "
+    "gewählt. Welche Schriften das Spiel mitbringt, welche Bibliotheken es nutzt und unter welchen "
+    "Lizenzen diese stehen, steht im Abschnitt \"Licences\" der Datei README.md im Quellbaum.\n"
     "\n"
     "Die Kontaktadressen unten sind Platzhalter, bis das Projekt eigene Adressen hat.";
 
@@ -222,8 +224,14 @@ void TMainForm::FormActivate() {
     activated_ = true;
     const bool wizardCompleted = WizardCompleted();
     // A settings write cut short (the setup program or the game killed) left its temporary file.
-    plat::RemoveLeftoverTempFiles(global::ConfigFilePath());
+    global::RemoveLeftoverTemporaries();
     ReadConfigFile();
+    // Binary garbage reads as an empty file: every setting shows its default, and the next
+    // write replaces it.
+    if (plat::IniFile(global::ConfigFilePath()).NotText()) {
+        plat::Warning(global::ConfigFilePath() + ": not a text file; using the default settings");
+        ShowMessage(global::ConfigNotTextNotice);
+    }
 
     // Hook for the wizard's pictures: PictureLoader is installed by the program once an image
     // loader exists; until then, and for a missing file, no picture is drawn.

@@ -66,7 +66,9 @@ struct System {
     std::deque<Decoded> Recent;
 };
 constexpr std::size_t kRecentKept = 8;
-std::unique_ptr<System> gSystem;
+// Never destroyed at exit: the device is closed by FMOD_System_Close, not by a static destructor
+// that may run after the display (and the session's sound server) is gone.
+std::unique_ptr<System>& gSystem = *new std::unique_ptr<System>;
 
 System* Find(FMOD_SYSTEM handle) {
     return gSystem && handle.Id == gSystem->Id ? gSystem.get() : nullptr;
@@ -253,6 +255,7 @@ FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM handle, const char* path, FMOD_M
         if (!knownUnplayable) {
             system->Unplayable[file] = stamp;
             plat::Warning(std::string("cannot play sound file \"") + path + "\": " + error);
+            plat::ReportUnreadableFile(path);
         }
     } else if (unplayable != system->Unplayable.end()) {
         system->Unplayable.erase(unplayable);

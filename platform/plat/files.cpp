@@ -282,29 +282,100 @@ bool CreateFolders(const std::string& path) {
     return FolderExists(path);
 }
 
-int RemoveLeftoverTempFiles(const std::string& path) {
-    const std::filesystem::path target(path);
-    const std::string prefix = target.filename().string() + ".tmp";
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
+namespace {
+
+// The kernel's boot time (seconds since the epoch), or 0 when it cannot be told.
+long long BootTime() {
+    static const long long boot = [] {
+        std::FILE* f = std::fopen("/proc/stat", "r");
+        if (!f) return 0LL;
+        char line[256];
+        long long value = 0;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "btime %lld", &value) == 1) break;
+        std::fclose(f);
+        return value;
+    }();
+    return boot;
+}
+
+// A process's command name as the kernel keeps it (at most 15 characters), or "".
+std::string CommandName(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r");
+    if (!f) return "";
+    char name[64] = {};
+    const bool read = std::fgets(name, sizeof name, f) != nullptr;
+    std::fclose(f);
+    std::string out = read ? name : "";
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+std::vector<std::string>& Owners() {
+    static std::vector<std::string> owners;
+    return owners;
+}
+
+// Whether a write of process pid may still be going on in a file last changed at modified:
+// the process runs, started in this boot, and is this program or one that shares its files.
+// A number that a process of another program took over after a crash or a reboot (PID 1
+// always is one) owns nothing.
+bool WriterAlive(pid_t pid, long long modified) {
+    if (pid <= 0) return false;
+    const long long boot = BootTime();
+    if (boot > 0 && modified < boot) return false;
+    if (pid == ::getpid()) return true;
+    if (::kill(pid, 0) != 0 && errno != EPERM) return false;   // EPERM: it runs, under another user
+    const std::string name = CommandName(pid);
+    if (name.empty()) return false;
+    if (name == CommandName(::getpid())) return true;
+    for (const std::string& owner : Owners())
+        if (name == owner.substr(0, 15)) return true;
+    return false;
+}
+
+// Removes the "<prefix>...tmp<pid>" files in folder (prefix empty: any name) whose writer is
+// gone.
+int RemoveDeadTemporaries(const std::filesystem::path& folder, const std::string& prefix) {
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec), end;
     int removed = 0;
     for (; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!name.starts_with(prefix)) continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.size() > 9 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
+        std::size_t digitsAt = prefix.size();
+        if (prefix.empty()) {
+            const std::size_t tmp = name.rfind(".tmp");
+            if (tmp == std::string::npos || tmp == 0) continue;
+            digitsAt = tmp + 4;
+        }
+        const std::string digits = name.substr(digitsAt);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        // EPERM: the process runs, under another user.
-        if (pid > 0 && (pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM)) continue;
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (WriterAlive(static_cast<pid_t>(std::stol(digits)), static_cast<long long>(st.st_mtime))) continue;
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
     return removed;
+}
+
+} // namespace
+
+void SetTemporaryFileOwners(std::vector<std::string> programs) {
+    Owners() = std::move(programs);
+}
+
+int RemoveLeftoverTempFiles(const std::string& path) {
+    const std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    return RemoveDeadTemporaries(folder, target.filename().string() + ".tmp");
+}
+
+int RemoveLeftoverTempFilesIn(const std::string& folder) {
+    return RemoveDeadTemporaries(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder), "");
 }
 
 } // namespace plat

@@ -57,9 +57,16 @@ bool DeleteFileIfExists(const std::string& path);
 
 bool CreateFolders(const std::string& path);   // like mkdir -p
 
-// Deletes the "<path>.tmp<pid>" files of WriteFileAtomic that a process no longer running left
-// behind (killed between create and rename); a running process's file is a write in progress
-// and stays. Returns how many went.
+// Deletes the "<path>.tmp<pid>" files of WriteFileAtomic that a process killed between create
+// and rename left behind. A file is a write in progress, and stays, only while its process runs,
+// started in this boot (the file is not older than the boot) and is this program or one of the
+// owners set below; a number that another program took over after a reboot owns nothing.
+// Returns how many went.
 int RemoveLeftoverTempFiles(const std::string& path);
+// The same for every "<name>.tmp<pid>" file in folder.
+int RemoveLeftoverTempFilesIn(const std::string& folder);
+// The other programs (by file name) that write the same files, e.g. the setup program for the
+// game.
+void SetTemporaryFileOwners(std::vector<std::string> programs);
 
 } // namespace plat

@@ -523,8 +523,18 @@ Image MakeImage(int width, int height, std::uint32_t colour) {
 void FillRect(Image& target, const Rect& rect, std::uint32_t colour) {
     Rect r = Intersect(rect, target.Bounds());
     if (r.Empty()) return;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        std::fill(target.Row(y) + r.Left, target.Row(y) + r.Right, colour);
+    // The first row by doubling copies, the others copied from it: a handful of block copies
+    // instead of a store per pixel, which costs in the unoptimised and instrumented builds.
+    const std::size_t width = static_cast<std::size_t>(r.Right - r.Left);
+    std::uint32_t* const first = target.Row(r.Top) + r.Left;
+    first[0] = colour;
+    for (std::size_t done = 1; done < width;) {
+        const std::size_t copy = std::min(done, width - done);
+        std::memcpy(first + done, first, copy * sizeof colour);
+        done += copy;
+    }
+    for (int y = r.Top + 1; y < r.Bottom; ++y)
+        std::memcpy(target.Row(y) + r.Left, first, width * sizeof colour);
 }
 
 void CopyImage(Image& target, int x, int y, const Image& source, const Rect& part) {

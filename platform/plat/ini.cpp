@@ -14,7 +14,8 @@ namespace plat {
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
     std::string error;
     if (auto bytes = ReadFileBytes(path_, &error)) {
-        SetText(*bytes);
+        notText_ = !LooksLikeText(*bytes);
+        SetText(notText_ ? std::string_view() : std::string_view(*bytes));
         loaded_ = true;
     } else if (FileExists(path_) || FolderExists(path_)) {
         unreadable_ = true;

@@ -41,6 +41,9 @@ public:
     explicit IniFile(std::string path);
 
     bool Loaded() const { return loaded_; }
+    // The file was read but is no text (binary garbage): it reads as empty, every key takes
+    // its default, and a write replaces it. The caller tells the player.
+    bool NotText() const { return notText_; }
     const std::string& Path() const { return path_; }
 
     // Parses text as the file's content (for tests and for in-memory project files).
@@ -69,7 +72,8 @@ private:
 
     std::string path_;
     bool loaded_ = false;
-    bool unreadable_ = false;   // the file exists but could not be read: never overwrite it
+    bool unreadable_ = false;
+    bool notText_ = false;   // the file exists but could not be read: never overwrite it
     std::vector<std::string> lines_;
     void InsertLine(std::size_t at, std::string line);
 

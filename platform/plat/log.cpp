@@ -11,6 +11,10 @@ std::function<void(const std::string&)>& Sink() {
     static std::function<void(const std::string&)> sink;
     return sink;
 }
+std::function<void(const std::string&)>& UnreadableHandler() {
+    static std::function<void(const std::string&)> handler;
+    return handler;
+}
 } // namespace
 
 void Warning(std::string_view text) {
@@ -26,6 +30,14 @@ void Warning(std::string_view text) {
 
 void SetWarningSink(std::function<void(const std::string&)> sink) {
     Sink() = std::move(sink);
+}
+
+void ReportUnreadableFile(const std::string& path) {
+    if (UnreadableHandler()) UnreadableHandler()(path);
+}
+
+void SetUnreadableFileHandler(std::function<void(const std::string& path)> handler) {
+    UnreadableHandler() = std::move(handler);
 }
 
 } // namespace plat

@@ -40,4 +40,14 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines, 
     return WriteFileAtomic(path, JoinLines(lines), error);
 }
 
+bool LooksLikeText(std::string_view bytes) {
+    std::size_t controls = 0;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == 0) return false;
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != 0x1A) || u == 0x7F) ++controls;
+    }
+    return controls * 32 <= bytes.size();
+}
+
 } // namespace plat

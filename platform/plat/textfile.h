@@ -11,6 +11,10 @@ namespace plat {
 // Splits text into lines. Empty text gives no lines; a leading UTF-8 byte-order mark is dropped.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// Whether bytes can be a text file: no NUL byte, and control characters other than tab, line
+// and page breaks at most one in 32 bytes (binary garbage has about one in eight).
+bool LooksLikeText(std::string_view bytes);
+
 // The file's lines, or nothing (with the reason in *error) when it cannot be read.
 std::optional<std::vector<std::string>> ReadLines(const std::string& path, std::string* error = nullptr);
 

@@ -1,5 +1,6 @@
 #include "engine/QCryptedFilenames.h"
 
+#include "engine/main.h"
 #include "engine/rm.h"
 #include "plat/paths.h"
 #include "plat/zip.h"
@@ -91,14 +92,14 @@ TEST_F(AssetMap, SoundsAreReadUnderTheStoredName) {
     EXPECT_EQ(ResFiles(), (std::set<std::string>{"000001.mvx", "000002.mvx", "000003.mvx", "000004.mvx"}));
 }
 
-TEST_F(AssetMap, DialogTableIsUnpackedAndDeletedAgain) {
-    const std::string path = MapFileName("dialog\\QDialog.csv");
-    EXPECT_EQ(path, Res("QDIALOG.CSV"));
-    EXPECT_EQ(dir.Read("Res/QDIALOG.CSV"), DialogText);
-    EXPECT_TRUE(dir.Exists("Res/000003.mvx"));
+// The dialog table's reader unpacks the stored archive in memory: nothing is written into Res/,
+// so a kill at any moment leaves nothing there.
+TEST_F(AssetMap, DialogTableIsReadWhereItIsStored) {
+    const auto before = ResFiles();
+    EXPECT_EQ(MapFileName("dialog\\QDialog.csv"), Res("000003.mvx"));
+    EXPECT_TRUE(rm::RenamedAssetFile.empty());
     RestoreFileName();
-    EXPECT_FALSE(dir.Exists("Res/QDIALOG.CSV"));
-    EXPECT_TRUE(dir.Exists("Res/000003.mvx"));
+    EXPECT_EQ(ResFiles(), before);
 }
 
 TEST_F(AssetMap, LeftOversOfAnInterruptedRunAreRepaired) {
@@ -110,8 +111,7 @@ TEST_F(AssetMap, LeftOversOfAnInterruptedRunAreRepaired) {
     RestoreFileName();
     EXPECT_TRUE(dir.Exists("Res/000001.mvx"));
 
-    EXPECT_EQ(MapFileName("dialog\\qdialog.csv"), Res("QDIALOG.CSV"));
-    EXPECT_EQ(dir.Read("Res/QDIALOG.CSV"), DialogText);
+    EXPECT_EQ(MapFileName("dialog\\qdialog.csv"), Res("000003.mvx"));
     RestoreFileName();
     EXPECT_EQ(ResFiles(), (std::set<std::string>{"000001.mvx", "000002.mvx", "000003.mvx", "000004.mvx"}));
 }
@@ -130,15 +130,15 @@ TEST_F(AssetMap, HostileArchiveMemberIsNeverWritten) {
 
     testsupport::CapturedWarnings warnings;
     EXPECT_EQ(MapFileName("dialog\\QDialog.csv"), archive);
+    MainForm.LoadDialogFile(); // the reader finds no member of the table's name
     EXPECT_FALSE(dir.Exists("QDialog.csv"));
     EXPECT_FALSE(dir.Exists("Res/QDIALOG.CSV"));
     EXPECT_TRUE(warnings.Contains("000003.mvx"));
 }
 
 TEST_F(AssetMap, UnwritableTargetsFallBackToTheStoredFile) {
-    // Something in the way of the rename and of the unpacked copy: the reader gets the stored file.
+    // Something in the way of the rename: the reader gets the stored file.
     fs::create_directory(dir.Path() / "Res/000001.png");
-    fs::create_directory(dir.Path() / "Res/QDIALOG.CSV");
     plat::ClearResolveCache();
     EXPECT_EQ(MapFileName("anims\\anim1\\frame001.png"), Res("000001.mvx"));
     EXPECT_EQ(MapFileName("dialog\\QDialog.csv"), Res("000003.mvx"));

@@ -4,6 +4,7 @@
 #include "engine/QScene.h"
 #include "engine/QActionScripts.h"
 #include "engine/QCryptedFilenames.h"
+#include "engine/QInstallation.h"
 #include "engine/QSound.h"
 #include "engine/QSoundManagement.h"
 #include "engine/gfxWrapper.h"
@@ -12,6 +13,7 @@
 #include "engine/qgame2.h"
 #include "engine/rm.h"
 #include "engine/storage.h"
+#include "plat/checksum.h"
 #include "plat/image.h"
 #include "plat/paths.h"
 #include "plat/random.h"
@@ -99,6 +101,8 @@ protected:
             Sound(sound);
     }
     void TearDown() override {
+        QInstallation::Reset();
+        QCryptedFilenames::UseCryptedFilenameTable(nullptr, 0);
         QGame2Form.LBActionScripts.Clear();
         QGame2Form.LineRunning = false;
         QSound::CloseSoundsystem();
@@ -396,6 +400,8 @@ TEST_F(SceneLoader, ShortAndLongFilesOfARasterKeptByRows) {
     EXPECT_EQ(depth(799, 599), 7);
 }
 
+// A raster file that is missing, short, long or empty is damaged: the raster takes its initial
+// values (no floor to walk on, no hot spot), never the previous scene's cells.
 TEST_F(SceneLoader, MissingShortAndLongRasterFilesAreReportedAndTheLoadCompletes) {
     Rasters(1, 1, 80, 7, 200);
     Load(0);
@@ -412,20 +418,72 @@ TEST_F(SceneLoader, MissingShortAndLongRasterFilesAreReportedAndTheLoadCompletes
     EXPECT_EQ(rm::HotSpots[1].Number, 1) << "the steps after the rasters ran";
     EXPECT_EQ(QSound::MusicVolume, 90);
 
-    EXPECT_EQ(rm::WalkRaster(99, 0), 5);
-    EXPECT_EQ(rm::WalkRaster(100, 0), 1) << "a short file keeps the old cells";
-    EXPECT_EQ(rm::WalkRaster(0, 1), 1);
+    for (const auto& [x, y] : {std::pair{0, 0}, {99, 0}, {100, 0}, {0, 1}, {159, 239}})
+        EXPECT_EQ(rm::WalkRaster(x, y), 0) << "a short file gives no floor at " << x << "," << y;
     EXPECT_EQ(rm::DepthRaster(0, 0), 100) << "a missing file gives the initial values, not the old ones";
     EXPECT_EQ(rm::DepthRaster(799, 599), 100);
-    EXPECT_EQ(rm::ClickRaster(159, 119), 9) << "bytes past the raster are ignored";
-    EXPECT_EQ(rm::LightRaster(0, 0), 200) << "an empty file covers nothing";
+    EXPECT_EQ(rm::ClickRaster(0, 0), 0) << "a long file is damaged too";
+    EXPECT_EQ(rm::ClickRaster(159, 119), 0);
+    EXPECT_EQ(rm::LightRaster(0, 0), 255) << "an empty file covers nothing";
     ASSERT_EQ(warnings.Lines().size(), 4u);
     EXPECT_TRUE(warnings.Contains("scene 2: walk raster scenes\\scene2\\scene.wsc"));
     EXPECT_TRUE(warnings.Contains("holds 100 of 38400 bytes"));
     EXPECT_TRUE(warnings.Contains("scene 2: depth raster scenes\\scene2\\scene.dsc"));
     EXPECT_TRUE(warnings.Contains("initial values"));
     EXPECT_TRUE(warnings.Contains("scene 2: click raster scenes\\scene2\\scene.csc"));
+    EXPECT_TRUE(warnings.Contains("holds 19201 of 19200 bytes"));
     EXPECT_TRUE(warnings.Contains("holds 0 of 19200 bytes"));
+}
+
+// In an installed game (stored files and their manifest) a raster whose bytes differ from the
+// build's, and a background picture that cannot be decoded, are named on screen once; the
+// raster gives no floor. The rest of the scene loads.
+TEST_F(SceneLoader, DamagedDataOfASceneIsNamedOnScreen) {
+    static const TCryptedFilename Names[] = {{"SCENES\\SCENE2\\SCENE.WSC", "000001.mvx"},
+                                             {"SCENES\\SCENE2\\SCENE_HOF02.PNG", "000002.mvx"}};
+    QCryptedFilenames::UseCryptedFilenameTable(Names, 2);
+    const std::string walk(WalkBytes, '\x01'), picture = dir.Read("scenes/scene2/scene_hof02.png");
+    dir.Write("Res/000001.mvx", std::string(WalkBytes, '\x03')); // the right size, other bytes
+    dir.Write("Res/000002.mvx", picture);
+    dir.Write("scenes/scene2/scene_hof02.png", picture.substr(0, picture.size() / 2)); // cut short
+    dir.Write(std::string("Res/") + QInstallation::ManifestFileName,
+              QInstallation::ManifestText({{"000001.mvx", walk.size(), plat::Crc32(walk), Names[0].LogicalPath},
+                                           {"000002.mvx", picture.size(), plat::Crc32(picture), Names[1].LogicalPath}}));
+    plat::ClearResolveCache();
+    ASSERT_EQ(QInstallation::CheckInstallation(rm::ResFolder), 0);
+    Rasters(1, 1, 100, 0, 255);
+    Load(0);
+    ASSERT_EQ(rm::WalkRaster(0, 0), 1);
+
+    CapturedWarnings warnings;
+    Load(1);
+    EXPECT_FALSE(rm::SceneLoading);
+    EXPECT_EQ(rm::HotSpots[1].Number, 1);
+    EXPECT_EQ(rm::WalkRaster(0, 0), 0) << "a damaged walk raster gives no floor";
+    EXPECT_EQ(rm::WalkRaster(159, 239), 0);
+    EXPECT_TRUE(warnings.Contains("000001.mvx (SCENES\\SCENE2\\SCENE.WSC) is damaged"));
+    EXPECT_EQ(QInstallation::TakeNotice(), "Spieldaten beschädigt:\nSzene 2, Laufraster; Szene 2, Bild "
+                                           "scene_hof02.png.\nBitte das Spiel neu installieren.");
+    Load(0);
+    Load(1);
+    EXPECT_FALSE(QInstallation::NoticeWaiting()) << "once per file and run";
+}
+
+// A sound of the installation that no longer decodes is named once, as the scene loads it.
+TEST_F(SceneLoader, AnUndecodableSoundOfASceneIsNamedOnScreen) {
+    const std::string steps = dir.Read("sounds/schritte.ogg");
+    dir.Write("Res/000001.mvx", steps);
+    dir.Write(std::string("Res/") + QInstallation::ManifestFileName,
+              QInstallation::ManifestText({{"000001.mvx", steps.size(), plat::Crc32(steps), "SOUNDS\\SCHRITTE.OGG"}}));
+    ASSERT_EQ(QInstallation::CheckInstallation(rm::ResFolder), 0);
+    Load(0);
+    ASSERT_FALSE(QInstallation::NoticeWaiting());
+    dir.Write("sounds/schritte.ogg", "OggS but no more"); // the project folder's copy, as the game reads it
+    CapturedWarnings warnings;
+    Load(1);
+    EXPECT_TRUE(warnings.Contains("schritte.ogg"));
+    EXPECT_EQ(QInstallation::TakeNotice(),
+              "Spieldaten beschädigt:\nGeräusch schritte.ogg.\nBitte das Spiel neu installieren.");
 }
 
 TEST_F(SceneLoader, BadCellsTakeTheirDefaultsAndAreReported) {

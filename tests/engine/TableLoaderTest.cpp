@@ -168,7 +168,11 @@ TEST_F(DialogFile, MissingOrBrokenTableGivesAnEmptyGridAndAMessage) {
     const struct {
         const char* Stored;   // nullptr: no file at all
         const char* What;
-    } cases[] = {{nullptr, "missing"}, {"PK\x03\x04 truncated", "truncated archive"}, {"", "empty file"}};
+    } cases[] = {{nullptr, "missing"},
+                 {"PK\x03\x04 truncated", "truncated archive"},
+                 {"", "empty file"},
+                 // Random bytes with the table's separators among them: no archive, so no rows.
+                 {"1;x;;;\x9c\x07\r\n2;\xff\xfe;J;;;;\x01\n\x88;;\x02;3\r\n4;;;;;;;;;;;;;;;;;;;\n", "garbage"}};
     for (const auto& c : cases) {
         if (c.Stored) dir.Write("Res/000001.mvx", c.Stored);
         StorageForm.SGDialog.SetCell(0, 0, "stale");
@@ -177,6 +181,7 @@ TEST_F(DialogFile, MissingOrBrokenTableGivesAnEmptyGridAndAMessage) {
         EXPECT_EQ(StorageForm.SGDialog.RowCount(), 1) << c.What;
         EXPECT_EQ(StorageForm.SGDialog.Cell(0, 0), "") << c.What;
         EXPECT_TRUE(warnings.Contains("000001.mvx")) << c.What;
+        EXPECT_EQ(warnings.Lines().size(), 1u) << c.What << ": one line, not one per garbage row";
     }
 }
 

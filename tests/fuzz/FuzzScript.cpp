@@ -1,6 +1,7 @@
 // Script lines on arbitrary text, as a saved game's log replays them: each line parsed,
 // checked against its command's arguments and executed on the mini project's first scene,
-// then all of them queued and run by the interpreter for a bounded number of frames.
+// then all of them queued and run by the interpreter for a bounded number of frames (16 s of game
+// time).
 #include "FuzzSupport.h"
 
 #include "engine/QActionScripts.h"
@@ -61,16 +62,21 @@ void ResetWorld() {
     QGame2Form.LBWaypoints.Clear();
     QGame2Form.LineRunning = false;
     rm::ScriptStateList.clear();
-    // Fresh items cost more than the rest of an input together; inputs share them for a while.
+    // Fresh items and a fresh load of scene 1 cost more than the rest of an input together:
+    // inputs share them for a while. The scene is loaded anew at once when an input left it.
     static int inputs = 0;
-    if (inputs++ % 64 == 0) rm::Items = TQItems{};
+    const bool refresh = inputs++ % 64 == 0;
+    if (refresh) rm::Items = TQItems{};
     rm::ResetGameFlags();
     rm::SceneChangeHalt = 0;
     rm::ScriptHalt = 0;
     rm::UpdateHaltState();
     plat::SetRandomSeed(7);
-    rm::SceneLoading = true;
-    QSceneForm.LoadScene(0);
+    if (refresh || rm::CurrentScene != 0 || rm::SceneLoading) {
+        rm::SceneLoading = true;
+        QSceneForm.LoadScene(0);
+    }
+    rm::GameFlags[1] = true; // entered, as the load sets it
 }
 
 } // namespace
@@ -93,8 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QGame2Form.LineRunning = false;
     for (const std::string& line : lines)
         QGame2Form.LBActionScripts.Add(line);
-    for (int frame = 0; frame < 200 && QGame2Form.LBActionScripts.Count() > 0; ++frame) {
-        fakeClock.Advance(50);
+    // Frames of 200 ms: a wait of the lines ends in as few frames as it can.
+    for (int frame = 0; frame < 80 && QGame2Form.LBActionScripts.Count() > 0; ++frame) {
+        fakeClock.Advance(200);
         QActionScripts::ProcessActionScripts();
     }
     return 0;

@@ -1,7 +1,8 @@
 // The sound decoder on arbitrary files (Ogg Vorbis, WAV, FLAC and whatever else libsndfile
 // takes for one): loaded whole as effects are, and streamed as music is, with the mixer's side
-// consuming the ring, a loop over the end and a seek; then through the sound layer's calls as
-// the game makes them (length, play, position, a block of mixing) on the capture device.
+// consuming the ring, a loop over the end (for inputs whose last byte is odd) and a seek; then
+// through the sound layer's calls as the game makes them (length, play, position, a block of
+// mixing) on the capture device, as a sample or as a stream by the input's size.
 #include "FuzzSupport.h"
 
 #include "plat/audio.h"
@@ -11,38 +12,43 @@
 
 namespace {
 
-// Reads every frame the ring offers, as the mixer would.
+// Consumes every frame the ring offers, as the mixer would, reading the first and the last
+// sample of each span: the span's bounds are what a fault of the ring would get wrong, and
+// summing every sample cost more than decoding them.
 float Drain(plat::audio::Stream& stream, std::mutex& ringLock) {
     std::lock_guard ring(ringLock);
     const float* frames = nullptr;
     float sum = 0;
+    const auto channels = static_cast<std::size_t>(stream.Format().Channels);
     for (std::size_t n; (n = stream.Readable(&frames)) > 0;) {
-        for (std::size_t i = 0; i < n * static_cast<std::size_t>(stream.Format().Channels); ++i)
-            sum += frames[i];
+        sum += frames[0] + frames[n * channels - 1];
         stream.Consume(n);
     }
     return sum;
 }
 
-// A sample and a looping stream of the file, played from the middle for a few blocks.
-void PlayThroughTheSoundLayer(const std::string& path) {
-    // A system per input: it remembers files that did not play, and this one changes each time.
+// A sample or a looping stream of the file, played from the middle for a block.
+void PlayThroughTheSoundLayer(const std::string& path, bool asStream) {
+    // A system per input: it remembers files that did not play, and this one changes each time;
+    // and an input that leaves nothing allocated spares libFuzzer its leak check.
     FMOD_SYSTEM system;
     FMOD_System_Create(&system);
     FMOD_System_Init(system, 32, FMOD_INIT_NORMAL, nullptr);
-    for (const FMOD_MODE mode : {FMOD_SOFTWARE | FMOD_LOOP_OFF | FMOD_2D,
-                                 FMOD_SOFTWARE | FMOD_LOOP_NORMAL | FMOD_2D | FMOD_CREATESTREAM}) {
-        FMOD_SOUND sound;
-        if (FMOD_System_CreateSound(system, path.c_str(), mode, nullptr, &sound) != FMOD_OK) continue;
-        unsigned length = 0, position = 0;
-        FMOD_Sound_GetLength(sound, &length, FMOD_TIMEUNIT_MS);
-        FMOD_CHANNEL channel;
-        FMOD_System_PlaySound(system, FMOD_CHANNEL_FREE, sound, false, &channel);
-        FMOD_Channel_SetPosition(channel, length / 2, FMOD_TIMEUNIT_MS);
-        (void)plat::audio::RenderCapture(2048);
-        FMOD_Channel_GetPosition(channel, &position, FMOD_TIMEUNIT_MS);
-        FMOD_Sound_Release(sound);
+    const FMOD_MODE mode = asStream ? FMOD_SOFTWARE | FMOD_LOOP_NORMAL | FMOD_2D | FMOD_CREATESTREAM
+                                    : FMOD_SOFTWARE | FMOD_LOOP_OFF | FMOD_2D;
+    FMOD_SOUND sound;
+    if (FMOD_System_CreateSound(system, path.c_str(), mode, nullptr, &sound) != FMOD_OK) {
+        FMOD_System_Release(system);
+        return;
     }
+    unsigned length = 0, position = 0;
+    FMOD_Sound_GetLength(sound, &length, FMOD_TIMEUNIT_MS);
+    FMOD_CHANNEL channel;
+    FMOD_System_PlaySound(system, FMOD_CHANNEL_FREE, sound, false, &channel);
+    FMOD_Channel_SetPosition(channel, length / 2, FMOD_TIMEUNIT_MS);
+    (void)plat::audio::RenderCapture(512);
+    FMOD_Channel_GetPosition(channel, &position, FMOD_TIMEUNIT_MS);
+    FMOD_Sound_Release(sound);
     FMOD_System_Release(system);
 }
 
@@ -58,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::mutex ringLock;
     volatile float sink = 0;
-    for (const bool loop : {false, true}) {
-        const auto stream = plat::audio::Stream::Open(path, loop, ringLock, &error);
-        if (!stream) continue;
+    // Looping or not by the input's last byte: one stream per input, and both kinds are found.
+    const bool loop = size > 0 && (data[size - 1] & 1) != 0;
+    if (const auto stream = plat::audio::Stream::Open(path, loop, ringLock, &error)) {
         // A few rings' worth: enough to wrap a short looping file, bounded for a long one.
         for (int round = 0; round < 4 && !stream->Finished(); ++round) {
             sink = sink + Drain(*stream, ringLock);
@@ -77,6 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)captured;
-    PlayThroughTheSoundLayer(path);
+    PlayThroughTheSoundLayer(path, (size & 2) != 0);
     return 0;
 }

@@ -4,15 +4,28 @@
 # on any crash, hang, leak or sanitizer report, and prints the input that caused it: keep that
 # input under tests/fuzz/regressions/<target>/, where the normal test run replays it.
 #
-#   tests/fuzz/run-all.sh                 all targets, FUZZ_SECONDS (30) each
+#   tests/fuzz/run-all.sh                 all targets, each for its time below
 #   tests/fuzz/run-all.sh FuzzIni FuzzZip just these
 #
+# FUZZ_SECONDS, when set, gives every target that time instead. The targets run side by side,
+# so the run takes as long as the longest one (plus the build).
 # FUZZ_BUILD (build-fuzz) names the build folder, JOBS how many targets run at once (nproc).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SRC=$PWD
 BUILD=${FUZZ_BUILD:-build-fuzz}
-SECONDS_EACH=${FUZZ_SECONDS:-30}
+SECONDS_EACH=${FUZZ_SECONDS:-}
+
+# Each target's time, by its speed: the readers of whole scenes, sounds and project files run
+# some tens of inputs a second under the sanitizers and get three minutes; the quick ones, which
+# run thousands, a minute.
+seconds_for() {
+  if [ -n "$SECONDS_EACH" ]; then echo "$SECONDS_EACH"; return; fi
+  case $1 in
+    FuzzQpr|FuzzRaster|FuzzScript|FuzzSound) echo 180 ;;
+    *) echo 60 ;;
+  esac
+}
 JOBS=${JOBS:-$(nproc)}
 
 if [ $# -gt 0 ]; then
@@ -45,12 +58,12 @@ run_one() {
   [ -f "$SRC/tests/fuzz/dict/$t.dict" ] && options+=(-dict="$SRC/tests/fuzz/dict/$t.dict")
   # The first folder takes what the run finds; the seed folders are only read.
   LSAN_OPTIONS="suppressions=$SRC/tests/lsan.supp:print_suppressions=0" \
-    "$BUILD/tests/fuzz/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
+    "$BUILD/tests/fuzz/$t" -max_total_time="$(seconds_for "$t")" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/$t-" "${options[@]}" \
     "$work/corpus/$t" "${seeds[@]}" > "$work/logs/$t.log" 2>&1
   echo $? > "$work/logs/$t.status"
 }
-export -f run_one
+export -f run_one seconds_for
 export SRC BUILD SECONDS_EACH work
 printf '%s\n' "${targets[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {} || true'
 

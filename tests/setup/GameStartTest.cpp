@@ -3,6 +3,7 @@
 // leaves the window open with a message. Links go to the desktop's opener as they stand.
 #include "SetupFixture.h"
 
+#include "plat/files.h"
 #include "plat/ini.h"
 
 #include <cstdlib>
@@ -90,6 +91,23 @@ TEST_F(SetupTest, ContactLinksGoToTheOpenerAsOneArgument) {
     const std::string cwd = std::filesystem::current_path().string();
     EXPECT_EQ(mail, cwd + "\n1\n[" + setup::FeedbackMailLink(setup::ContactMail) + "]\n");
     EXPECT_EQ(guestbook, cwd + "\n1\n[" + std::string(setup::GuestbookAddress) + "]\n");
+}
+
+// The terms page sends the player to the README's section on licences: that section exists
+// and names the project's own licence situation, each font and the sound and picture libraries.
+TEST(TermsPage, PointsToTheLicencesSectionThatExists) {
+    const std::string terms = setup::TermsOfUse;
+    EXPECT_NE(terms.find("\"Licences\""), std::string::npos);
+    EXPECT_NE(terms.find("README.md"), std::string::npos);
+    const auto readme = plat::ReadFileBytes(std::string(ZORVANDEL_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme.has_value());
+    const std::size_t section = readme->find("\n## Licences\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::string text = readme->substr(section, readme->find("\n## ", section + 1) - section);
+    for (const char* name : {"no licence", "EB Garamond", "DejaVu", "Liberation", "Comic Neue", "SDL2", "FFmpeg",
+                             "libzip", "zlib", "libpng", "libjpeg-turbo", "libsndfile", "libsoxr", "libvorbis",
+                             "Dear ImGui", "fontconfig", "FreeType"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 
 } // namespace

@@ -100,6 +100,24 @@ TEST_F(SetupTest, UnreadableConfigFileGivesTheDefaultsAndIsNotOverwritten) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "config.ini"));
 }
 
+// Binary garbage in config.ini: the defaults, one message naming the file, and the next write
+// replaces the garbage with the settings.
+TEST_F(SetupTest, ConfigFileThatIsNoTextGivesTheDefaultsAndOneMessage) {
+    std::string garbage(2048, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<char>((i * 7919 + 13) % 251);
+    dir.Write("config.ini", garbage + "\r\n[DISPLAY]\r\nFULLSCREEN=FALSE\r\n");
+    testsupport::CapturedWarnings warnings;
+    Activate();
+    EXPECT_EQ(SetupConfig, Defaults());
+    ASSERT_EQ(form->Messages.size(), 1u);
+    EXPECT_NE(form->Messages.front().find("config.ini"), std::string::npos);
+    EXPECT_EQ(warnings.Lines().size(), 1u);
+    EXPECT_TRUE(warnings.Contains("config.ini: not a text file"));
+    form->WriteConfigFile();
+    EXPECT_EQ(dir.Read("config.ini").rfind("[DISPLAY]\r\nFULLSCREEN=TRUE\r\n", 0), 0u);
+}
+
 const char* const FreshDefaults =
     "[DISPLAY]\r\nFULLSCREEN=TRUE\r\n32BIT=TRUE\r\nVSYNC=TRUE\r\n\r\n"
     "[CONTROL]\r\nORIENTATION=RIGHT\r\nSCHEME=SIMPLE\r\n\r\n"
