@@ -6,6 +6,7 @@
 #include "plat/files.h"
 #include "plat/log.h"
 #include "plat/strings.h"
+#include "plat/textfile.h"
 
 #include <utility>
 
