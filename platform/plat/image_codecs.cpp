@@ -59,7 +59,26 @@ void MakeOpaque(std::uint32_t* pixels, std::size_t count) {
         pixels[i] |= 0xFF000000u;
 }
 
+// libpng allocates a chunk's buffer from its stated length before it reads the chunk: a few
+// bytes claiming a 2 GB text chunk would take 2 GB. So no chunk up to the end chunk may claim
+// more bytes than the file has left; "" or what is wrong (a file cut short is libpng's to judge).
+const char* ChunkPastTheEnd(std::string_view bytes) {
+    constexpr std::size_t Signature = 8, Frame = 12; // length, type, CRC
+    for (std::size_t at = Signature; at <= bytes.size() && bytes.size() - at >= Frame;) {
+        const auto byte = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(bytes[at + i])}; };
+        const std::size_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (length > bytes.size() - at - Frame) return "a chunk claims more bytes than the file has";
+        if (bytes.substr(at + 4, 4) == "IEND") break;
+        at += Frame + length;
+    }
+    return "";
+}
+
 bool DecodePng(PngReadState& state, const DecodeOptions& options) {
+    if (const char* fault = ChunkPastTheEnd(state.Bytes); *fault) {
+        std::snprintf(state.Message, sizeof state.Message, "%s", fault);
+        return false;
+    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, PngError, PngIgnoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {

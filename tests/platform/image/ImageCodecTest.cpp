@@ -476,6 +476,8 @@ TEST(ImageCodec, BrokenFilesGiveAnEmptyPictureAndAReason) {
         {"PNG signature only", png.substr(0, 8)},
         {"PNG cut in its pixel data", png.substr(0, png.size() / 2)},
         {"PNG with a damaged byte", badCrc},
+        // Its buffer would be allocated from the stated length before the read fails.
+        {"PNG chunk claiming 2 GB", png.substr(0, 33) + std::string("\x74\x64\x61\x75tEXtdate", 12)},
         {"JPEG cut in half",
          [] {
              std::string jpeg = LibjpegWrite(Blocks(false), JpegKind::Rgb);
