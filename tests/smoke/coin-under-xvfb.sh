@@ -9,9 +9,7 @@ set -u
 game_dir=$(cd "$1" && pwd) out=$2 scene=$3 x=$4 y=$5
 title="Zorvandel - Die Spur im Nebeltal"
 
-for tool in xvfb-run xdotool xwd convert compare; do
-    command -v $tool >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
+need_tools xvfb-run xdotool xwd convert compare
 
 program_folder "$game_dir" zorvandel
 printf '%s\r\n' "[DISPLAY]" "FULLSCREEN=FALSE" "DIRECTX=FALSE" "[CONTROL]" "SCHEME=COIN" \

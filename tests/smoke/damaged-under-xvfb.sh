@@ -9,9 +9,7 @@ set -u
 game_dir=$(cd "$1" && pwd) out=$(mkdir -p "$2" && cd "$2" && pwd)
 title="Zorvandel - Die Spur im Nebeltal"
 
-for tool in xvfb-run xwd convert compare xdotool; do
-    command -v $tool >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
+need_tools xvfb-run xwd convert compare xdotool
 rm -f "$out"/damaged-*.png
 
 manifest="$game_dir/Res/manifest.txt"

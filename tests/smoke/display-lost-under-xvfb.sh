@@ -7,14 +7,10 @@ set -u
 . "$(dirname "$0")/program-folder.sh"
 game_dir=$(cd "$1" && pwd)
 
-for tool in Xvfb xdotool md5sum; do
-    command -v $tool >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
+need_tools Xvfb xdotool md5sum
 
 program_folder "$game_dir" zorvandel
-rm "$work/Saves"
-mkdir "$work/Saves"
-cp "$game_dir/Saves/Save10.svx" "$work/Saves/"
+own_saves "$game_dir"
 printf 'a save of the player' > "$work/Saves/Save1.svx"
 saves_before=$(cd "$work/Saves" && md5sum *)
 

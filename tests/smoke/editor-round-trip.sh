@@ -7,11 +7,10 @@
 #   4. the game outside the editor mode: the hero does not walk onto the erased cells.
 #   editor-round-trip.sh GAME_DIR CONTENT_DIR ASSETGEN PACKER NAME_TABLE WALKTHROUGH OUT.png
 set -u
+. "$(dirname "$0")/program-folder.sh"
 game_src=$(cd "$1" && pwd) content_src=$(cd "$2" && pwd) assetgen=$3 packer=$4 table=$5 walkthrough=$6 out=$7
 
-for tool in xvfb-run xwd convert xdotool xwininfo; do
-    command -v $tool >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
+need_tools xvfb-run xwd convert xdotool xwininfo
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

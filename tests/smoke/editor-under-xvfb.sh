@@ -8,9 +8,7 @@ set -u
 . "$(dirname "$0")/program-folder.sh"
 game_dir=$(cd "$1" && pwd) out=$2
 
-for tool in xvfb-run xwd convert xdotool xwininfo; do
-    command -v $tool >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
+need_tools xvfb-run xwd convert xdotool xwininfo
 
 program_folder "$game_dir" zorvandel
 printf '%s\r\n' "[DEBUG]" "EDITOR=TRUE" "[DISPLAY]" "DIRECTX=FALSE" "FULLSCREEN=FALSE" > "$work/config.ini"

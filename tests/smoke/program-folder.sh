@@ -10,3 +10,21 @@ program_folder() {
         [ -e "$1/$entry" ] && ln -s "$1/$entry" "$work/$entry"
     done
 }
+
+# Skips the test (exit status 77) when a tool it needs is missing.
+#   need_tools TOOL...
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool missing: skipped"; exit 77; }
+    done
+}
+
+# A save folder of the run's own instead of the game folder's, holding only the new-game slot:
+# for a run that writes saves. After program_folder.
+#   own_saves GAME_DIR
+own_saves() {
+    rm "$work/Saves"
+    mkdir "$work/Saves"
+    cp "$1/Saves/Save10.svx" "$work/Saves/"
+}

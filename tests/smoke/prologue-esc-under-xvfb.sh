@@ -9,16 +9,12 @@ set -u
 game_dir=$(cd "$1" && pwd) out=$(mkdir -p "$2" && cd "$2" && pwd)
 title="Zorvandel - Die Spur im Nebeltal"
 
-for tool in xvfb-run xwd convert compare xdotool; do
-    command -v $tool >/dev/null || { echo "$tool missing: skipped"; exit 77; }
-done
+need_tools xvfb-run xwd convert compare xdotool
 rm -f "$out"/prologue-*.png
 
 # A save folder of its own: the game writes the automatic save.
 program_folder "$game_dir" zorvandel
-rm "$work/Saves"
-mkdir "$work/Saves"
-cp "$game_dir/Saves/Save10.svx" "$work/Saves/"
+own_saves "$game_dir"
 printf '%s\r\n' "[DISPLAY]" "FULLSCREEN=FALSE" "DIRECTX=FALSE" > "$work/config.ini"
 
 cat > "$work/run.sh" <<SCRIPT
